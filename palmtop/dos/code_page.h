@@ -1,0 +1,16 @@
+// Code page 437, the palmtop's character set, and UTF-8 on the host side.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace palmtop {
+
+// The Unicode code point of a code-page-437 character (control codes map to themselves).
+char32_t CodePage437ToUnicode(unsigned char code);
+// Converts UTF-8 text; false when it is not valid UTF-8 or holds a
+// character that code page 437 does not have.
+bool Utf8ToCodePage437(const std::string& utf8, std::string& codePage437);
+std::string CodePage437ToUtf8(const std::string& codePage437);
+
+}  // namespace palmtop

@@ -1,0 +1,37 @@
+// glyphary: the virtual palmtop's power switch, running Glyphary on it.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "palmtop/frontend/session.h"
+#include "shell/startup.h"
+
+#ifdef GLYPHARY_HAS_WINDOW
+#include "palmtop/frontend/window.h"
+#endif
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  palmtop::Options options;
+  std::string error;
+  if (!palmtop::ParseOptions(arguments, options, error)) {
+    std::cerr << "glyphary: " << error << " (see --help)\n";
+    return palmtop::kExitUsage;
+  }
+  if (options.help) {
+    std::cout << palmtop::UsageText();
+    return palmtop::kExitNormal;
+  }
+  palmtop::Machine machine;
+  machine.textScreen = &std::cout;
+  if (!palmtop::SetUpMachine(options, machine, error)) {
+    std::cerr << "glyphary: " << error << "\n";
+    return palmtop::kExitUsage;
+  }
+#ifdef GLYPHARY_HAS_WINDOW
+  palmtop::WindowRunner window = palmtop::RunWindow;
+#else
+  palmtop::WindowRunner window = nullptr;
+#endif
+  return palmtop::RunSession(options, machine, GlypharyMain, window, std::cerr);
+}

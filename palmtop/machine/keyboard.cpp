@@ -1,0 +1,14 @@
+#include "palmtop/machine/keyboard.h"
+
+namespace palmtop {
+
+KeyPair Keyboard::read() {
+  while (queue_.empty()) {
+    if (!waitForKeys || !waitForKeys()) throw KeyInputEnded{};
+  }
+  KeyPair key = queue_.front();
+  queue_.pop_front();
+  return key;
+}
+
+}  // namespace palmtop

@@ -1,0 +1,39 @@
+// The palmtop's keyboard: a queue of (character code, scan code) pairs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+namespace palmtop {
+
+struct KeyPair {
+  uint8_t charCode;
+  uint8_t scanCode;
+};
+
+// Thrown out of the keyboard read when a headless run has no key left for a
+// program that waits for one.
+struct KeyInputEnded {};
+
+class Keyboard {
+ public:
+  void push(KeyPair key) { queue_.push_back(key); }
+  bool empty() const { return queue_.empty(); }
+
+  // Called while the queue is empty and the program waits for a key. It may
+  // push keys (the window waits for the user's); it returns false when no
+  // key will ever come, and the read then throws KeyInputEnded.
+  std::function<bool()> waitForKeys;
+  // Called just before a key is handed to the program (the key script writes
+  // its screenshots here, in the order they stand in the input).
+  std::function<void()> beforeRead;
+
+  // The blocking BIOS read.
+  KeyPair read();
+
+ private:
+  std::deque<KeyPair> queue_;
+};
+
+}  // namespace palmtop

@@ -1,0 +1,69 @@
+#include "palmtop/machine/machine.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace palmtop {
+
+namespace {
+Machine* pluggedIn = nullptr;
+}
+
+Machine::Machine() { setEnvironment("COMSPEC", "D:\\DOS\\COMMAND.COM"); }
+
+void Machine::setEnvironment(const std::string& name, const std::string& value) {
+  std::string upperName;
+  for (char c : name) upperName += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  std::string entry = upperName + "=" + value;
+  bool replaced = false;
+  for (std::string& existing : environment) {
+    if (existing.compare(0, upperName.size() + 1, upperName + "=") == 0) {
+      existing = entry;
+      replaced = true;
+    }
+  }
+  if (!replaced) environment.push_back(entry);
+  environmentBlock.clear();
+  for (const std::string& variable : environment) {
+    environmentBlock += variable;
+    environmentBlock += '\0';
+  }
+  environmentBlock += '\0';
+}
+
+void Machine::videoModeSet(uint8_t mode) {
+  trace.record("mode " + std::to_string(mode));
+  if (onVideoMode) onVideoMode(mode);
+}
+
+Machine* PlugIn(Machine* machine) {
+  Machine* before = pluggedIn;
+  pluggedIn = machine;
+  return before;
+}
+
+Machine& CurrentMachine() {
+  if (!pluggedIn) throw std::logic_error("no palmtop is plugged in");
+  return *pluggedIn;
+}
+
+}  // namespace palmtop
+
+void CallInterrupt(uint8_t vector, Registers& registers) {
+  palmtop::Machine& machine = palmtop::CurrentMachine();
+  switch (vector) {
+    case 0x15: palmtop::HandleBiosInterrupt(machine, registers); break;
+    case 0x16: palmtop::HandleKeyboardInterrupt(machine, registers); break;
+    case 0x5F: {
+      uint16_t request = registers.ax;
+      palmtop::HandleGraphicsInterrupt(machine, registers);
+      if (HighByte(request) == 0x00) machine.videoModeSet(LowByte(request));
+      break;
+    }
+    case 0x21: palmtop::HandleDosInterrupt(machine, registers); break;
+    default: break;  // nothing answers on other vectors
+  }
+}
+
+uint8_t ReadPort(uint16_t port) { return palmtop::CurrentMachine().speaker.readPort(port); }
+void WritePort(uint16_t port, uint8_t value) { palmtop::CurrentMachine().speaker.writePort(port, value); }

@@ -1,0 +1,14 @@
+// The ICN format check and the icon preview.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kIconFileBytes = 200;
+
+extern uint8_t IconBuffer[kIconFileBytes];
+extern uint16_t BlockCount;
+extern uint8_t IconError;
+
+void ShowIconPreview();
+// True when the buffer holds a whole icon: 200 bytes with the 44 x 32 header.
+bool IsValidIcon(const uint8_t* block, uint16_t count);

@@ -1,0 +1,32 @@
+// The directory scan and the two name lists it fills.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine_interface.h"
+#include "toolkit/text.h"
+
+constexpr int kListLimit = 100;
+constexpr int kFirstListRow = 8;
+constexpr int kLastListRow = 14;
+constexpr int kVisibleRows = 7;
+
+enum : uint8_t { kListFiles = 1, kListDirectories = 2 };
+
+extern Text CurrentDir;
+extern FileName FileNames[kListLimit + 1];  // 1-based, as the lists are counted
+extern uint8_t FileCount;
+extern uint8_t SelectedFile;
+extern FileName DirNames[kListLimit + 1];
+extern uint8_t DirCount;
+extern uint8_t SelectedDir;
+extern int16_t FilesBarRow;
+extern int16_t DirsBarRow;
+extern int16_t ListIndex;
+extern DosSearchRecord FoundEntry;
+extern uint16_t EntryAttr;
+
+void ScanDirectory();
+void DrawListEntry(uint8_t list);
+// The decimal digits of n.
+void NumberText(uint32_t n, Text& text);

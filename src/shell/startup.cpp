@@ -1,0 +1,122 @@
+#include "shell/startup.h"
+
+#include "browser/bars.h"
+#include "browser/panes.h"
+#include "browser/scan.h"
+#include "fileops/files_pane.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "shell/boxes.h"
+#include "shell/main_screen.h"
+#include "shell/menu.h"
+#include "toolkit/draw.h"
+#include "toolkit/keys.h"
+#include "toolkit/widgets.h"
+
+uint8_t FocusTarget = kFocusAbout;
+
+namespace {
+
+constexpr uint16_t kPalmtopSignatureBx = 0x4850;
+constexpr uint16_t kPalmtopVersionCx = 0x0102;
+
+bool LeavesFocusTarget(KeyCode key) { return key == kKeyF10 || key == kKeyTab || key == kKeyShiftTab; }
+
+void RefuseForeignMachine() {
+  DosPrint("Sorry..This program runs ONLY on HP100 or 200LX!\r\nProgram Aborted.$");
+}
+
+void EnterGraphics() {
+  LxSetVideoMode(kVideoGraphics);
+  BiosSetUpGraphics();
+  LxSetReplaceRule(kRuleNormal);
+}
+
+}  // namespace
+
+bool CheckMachine() {
+  uint16_t bx = 0;
+  uint16_t cx = 0;
+  BiosIdentifyMachine(bx, cx);
+  return bx == kPalmtopSignatureBx && cx == kPalmtopVersionCx;
+}
+
+int GlypharyMain() {
+  BrowseMode = kBrowsing;
+  if (!CheckMachine()) {
+    RefuseForeignMachine();
+    return 0;
+  }
+  EnterGraphics();
+  DrawFrame(37, 15, 597, 170, "Glyphary", 239);
+  DrawMainScreen();
+  DrawButton(481, 36, kButtonFocused, "About");
+  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawFunctionKeyBar();
+  ScanDirectory();
+  FocusTarget = kFocusAbout;
+  SelectedDrive = 1;
+  DriveBarRow = kFirstListRow;
+  RunFocusLoop();
+  LxSetVideoMode(kVideoText);
+  return 0;
+}
+
+void RunFocusLoop() {
+  do {
+    if (FocusTarget == 6) FocusTarget = kFocusFiles;
+    if (FocusTarget == 0) FocusTarget = 6;
+    switch (FocusTarget) {
+      case kFocusFiles:
+        if (FileCount > 0) {
+          RunFilesPane();
+          ToggleSelectionBar(kPaneFiles);
+          ClearRect(496, 155, 552, 163);  // the preview's caption
+        }
+        break;
+      case kFocusDrive:
+        RunDrivePane();
+        ToggleSelectionBar(kPaneDrive);
+        break;
+      case kFocusDirectories:
+        if (DirCount > 0) {
+          RunDirectoriesPane();
+          ToggleSelectionBar(kPaneDirectories);
+        }
+        break;
+      case kFocusAbout: RunAboutButton(); break;
+      case kFocusQuit: RunQuitButton(); break;
+      default: break;
+    }
+    if (LastKey == kKeyTab) ++FocusTarget;
+    if (LastKey == kKeyShiftTab) --FocusTarget;
+  } while (LastKey != kKeyF10);
+}
+
+void RunAboutButton() {
+  DrawButton(481, 36, kButtonFocused, "About");
+  do {
+    ReadKeyCode();
+    if (LastKey == kKeyMenu) RunMenu();
+    if (LastKey == kKeyEnter) LastKey = kKeyF7;
+    DispatchHelpAbout();
+    if (IsFileCommandKey(LastKey)) ShowSelectFileFirst();
+  } while (!LeavesFocusTarget(LastKey));
+  DrawButton(481, 36, kButtonNormal, "About");
+}
+
+void RunQuitButton() {
+  DrawButton(481, 70, kButtonFocused, "Quit");
+  do {
+    ReadKeyCode();
+    if (LastKey == kKeyMenu) RunMenu();
+    DispatchHelpAbout();
+    if (IsFileCommandKey(LastKey)) {
+      ShowSelectFileFirst();
+    } else if (LastKey == kKeyEnter) {
+      LastKey = kKeyF10;
+    }
+  } while (!LeavesFocusTarget(LastKey));
+  DrawButton(481, 70, kButtonNormal, "Quit");
+}

@@ -1,0 +1,50 @@
+// Runs Glyphary in-process on a fresh virtual palmtop, exactly as the
+// command line would, and keeps the machine for the test to inspect.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "palmtop/machine/machine.h"
+
+struct GlypharyRun {
+  int status = -1;
+  std::unique_ptr<palmtop::Machine> machine;
+  std::string textScreen;  // what the program printed
+  std::string errors;      // what the palmtop said on standard error
+
+  const std::vector<std::string>& trace() const { return machine->trace.lines(); }
+  bool traceHas(const std::string& line) const;
+  bool pixel(int x, int y) const { return machine->graphics.pixel(x, y); }
+};
+
+// `arguments` are command-line options of the palmtop (without --keys);
+// `keys` is a key script.
+GlypharyRun RunGlyphary(const std::vector<std::string>& arguments, const std::string& keys);
+
+// A temporary host directory tree, removed when the test ends.
+class HostTree {
+ public:
+  HostTree();
+  ~HostTree();
+  HostTree(const HostTree&) = delete;
+  HostTree& operator=(const HostTree&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path path(const std::string& relative) const { return root_ / relative; }
+  // Creates a file (and its parent directories) with the given bytes.
+  std::filesystem::path file(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+  std::filesystem::path directory(const std::string& relative) const;
+  std::vector<uint8_t> read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// A valid 200-byte icon whose picture rows are all `rowByte` in every byte.
+std::vector<uint8_t> IconBytes(uint8_t rowByte = 0xAA);
+// A --drive argument pair for drive `letter` onto `directory`.
+std::vector<std::string> DriveArgument(char letter, const std::filesystem::path& directory, bool readOnly = false);
