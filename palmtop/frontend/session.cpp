@@ -8,6 +8,7 @@
 
 #include "palmtop/frontend/key_script.h"
 #include "palmtop/graphics/screen_image.h"
+#include "palmtop/programs/built_in_programs.h"
 
 namespace palmtop {
 
@@ -101,6 +102,7 @@ bool SetUpMachine(const Options& options, Machine& machine, std::string& error) 
     driveC = driveC || drive.letter == 'C';
   }
   if (options.drives.empty()) machine.dos.mapDrive('C', std::filesystem::current_path(), false);
+  if (!InstallBuiltInPrograms(machine, error)) return false;
   for (const auto& [name, value] : options.environment) machine.setEnvironment(name, value);
   if (!machine.dos.setStart(options.start)) {
     error = "start directory '" + options.start + "' does not exist";

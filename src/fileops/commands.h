@@ -16,4 +16,7 @@ void RenameIconFile();
 void EditNameField();
 void MoveOrCopyIconFile();
 void ChooseDestination();
-bool CopyIconFile();
+// How a copy ended: done, refused because the source cannot be opened for
+// reading (nothing was created), or failed (the new file is removed again).
+enum CopyOutcome : uint8_t { kCopyDone, kSourceUnreadable, kCopyFailed };
+CopyOutcome CopyIconFile();

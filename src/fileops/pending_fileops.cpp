@@ -6,15 +6,3 @@
 
 PENDING void RunFilesPane() {}
 PENDING void RefreshFilesPane() {}
-
-PENDING uint8_t NameFieldPos;
-PENDING extern const uint8_t AllowedNameChars[32] = {};
-PENDING Text SourceDir;
-PENDING void EditInIconEditor() {}
-PENDING void DeleteIconFile() {}
-PENDING void ShowWriteProtectedError() {}
-PENDING void RenameIconFile() {}
-PENDING void EditNameField() {}
-PENDING void MoveOrCopyIconFile() {}
-PENDING void ChooseDestination() {}
-PENDING bool CopyIconFile() { return false; }

@@ -1,0 +1,50 @@
+// Planned failures of single DOS calls, for tests: the n-th use of a call,
+// counted from the moment it is planned, fails with a chosen DOS error, or a
+// write stores fewer bytes than asked and reports the short count.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace palmtop {
+
+enum class DosCall {
+  Open,
+  Read,
+  Write,
+  Close,
+  Create,
+  Delete,
+  Rename,
+  ChangeDirectory,
+  FindFirst,
+  FindNext,
+  GetAttributes,
+  FreeSpace,
+};
+
+struct DosFault {
+  uint16_t error = 0;                  // the DOS error the call reports
+  std::optional<uint16_t> bytesStored;  // a short write: stores at most this many bytes, no error
+};
+
+class DosFaultPlan {
+ public:
+  // use 1 is the next use of the call.
+  void failAt(DosCall call, unsigned use, uint16_t error);
+  void shortWriteAt(unsigned use, uint16_t bytesStored);
+  void clear() { planned_.clear(); }
+  // Counts one use of the call; the fault planned for this use, if any.
+  std::optional<DosFault> take(DosCall call);
+
+ private:
+  struct Planned {
+    DosCall call;
+    unsigned usesLeft;
+    DosFault fault;
+  };
+  std::vector<Planned> planned_;
+};
+
+}  // namespace palmtop

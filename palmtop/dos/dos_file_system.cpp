@@ -1,0 +1,484 @@
+#include "palmtop/dos/dos_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "palmtop/dos/dos_names.h"
+#include "platform/dos.h"
+
+namespace palmtop {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t kFirstFileHandle = 5;  // 0 to 4: standard input, output, error, aux, printer
+constexpr uint8_t kHiddenSystemDirectory = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+int DriveIndex(char letter) {
+  char upper = DosUpperCase(letter);
+  return upper >= 'A' && upper < 'A' + kDosDriveCount ? upper - 'A' : -1;
+}
+
+std::string DirectoryText(const std::vector<std::string>& directory) {
+  std::string text;
+  for (const std::string& name : directory) {
+    if (!text.empty()) text += '\\';
+    text += name;
+  }
+  return text;
+}
+
+// Applies one directory component of a path; false when DOS rejects it.
+bool ApplyComponent(const std::string& component, std::vector<std::string>& directory) {
+  if (component == ".") return true;
+  if (component == "..") {
+    if (directory.empty()) return false;  // the root has no parent
+    directory.pop_back();
+    return true;
+  }
+  std::optional<std::string> name = StoredDosName(component);
+  if (!name) return false;
+  directory.push_back(*name);
+  return true;
+}
+
+// Hidden, system and directory entries are found only when the mask names them.
+bool MaskAdmits(uint8_t attributes, uint16_t mask) { return (attributes & kHiddenSystemDirectory & ~mask) == 0; }
+
+// Opens a host file that must be a plain file; -1 when it fails.
+int OpenPlainFile(const fs::path& path, int flags, mode_t mode = 0) {
+  int descriptor = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+  if (descriptor < 0) return -1;
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+// Renames without ever replacing an existing target; false when it fails.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  // A host file system without the no-replace rename: a hard link refuses an
+  // existing target just as atomically (plain files only).
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  if (unlink(from.c_str()) != 0) {
+    unlink(to.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DosFileSystem::DosFileSystem() = default;
+
+DosFileSystem::~DosFileSystem() {
+  for (OpenFile& file : handles_) {
+    if (file.descriptor >= 0) ::close(file.descriptor);
+  }
+}
+
+bool DosFileSystem::mapDrive(char letter, const fs::path& hostDirectory, bool writeProtected) {
+  int drive = DriveIndex(letter);
+  if (drive < 0) return false;
+  std::error_code error;
+  fs::path root = fs::canonical(hostDirectory, error);
+  if (error || !fs::is_directory(root, error)) return false;
+  drives_[drive] = Drive{true, writeProtected, root, {}};
+  return true;
+}
+
+void DosFileSystem::removeDrive(char letter) {
+  int drive = DriveIndex(letter);
+  if (drive >= 0) drives_[drive] = Drive{};
+}
+
+bool DosFileSystem::drivePresent(char letter) const {
+  int drive = DriveIndex(letter);
+  return drive >= 0 && drives_[drive].present;
+}
+
+bool DosFileSystem::setStart(const std::string& dosPath) {
+  int before = currentDrive_;
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    int drive = DriveIndex(dosPath[0]);
+    if (drive < 0 || !drives_[drive].present) return false;
+    currentDrive_ = drive;
+  }
+  if (enterDirectory(dosPath) == 0) return true;
+  currentDrive_ = before;
+  return false;
+}
+
+std::optional<fs::path> DosFileSystem::hostPathOf(const std::string& dosPath) const {
+  DosPath path;
+  HostDirectory directory;
+  if (parsePath(dosPath, false, path) != 0) return std::nullopt;
+  if (locateDirectory(path.drive, path.directory, directory) != 0) return std::nullopt;
+  if (path.name.empty()) return directory.path;
+  std::optional<std::string> name = StoredDosName(path.name);
+  if (!name) return std::nullopt;
+  if (std::optional<DosEntry> entry = FindHostEntry(directory.path, *name, drives_[path.drive].hostRoot)) {
+    return entry->targetPath;
+  }
+  return directory.path / HostNameOf(*name);
+}
+
+bool DosFileSystem::selectDrive(int drive) {
+  if (drive < 0 || drive >= kDosDriveCount || !drives_[drive].present) return false;
+  currentDrive_ = drive;
+  return true;
+}
+
+uint16_t DosFileSystem::getDirectory(int drive, std::string& path) const {
+  path.clear();
+  if (drive < 0 || drive >= kDosDriveCount || !drives_[drive].present) return kDosInvalidDrive;
+  path = DirectoryText(drives_[drive].directory);
+  return 0;
+}
+
+uint16_t DosFileSystem::changeDirectory(const std::string& path) {
+  if (std::optional<DosFault> fault = faults.take(DosCall::ChangeDirectory)) return fault->error;
+  return enterDirectory(path);
+}
+
+uint16_t DosFileSystem::enterDirectory(const std::string& text) {
+  DosPath path;
+  if (uint16_t error = parsePath(text, false, path)) return error;
+  if (!path.name.empty() && !ApplyComponent(path.name, path.directory)) return kDosPathNotFound;
+  HostDirectory directory;
+  if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
+  drives_[path.drive].directory = path.directory;
+  return 0;
+}
+
+uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attributes, DosSearchRecord& record) {
+  std::memset(record.reserved, 0, sizeof record.reserved);  // no search to continue
+  if (std::optional<DosFault> fault = faults.take(DosCall::FindFirst)) return fault->error;
+  DosPath path;
+  HostDirectory directory;
+  if (uint16_t error = parsePath(pattern, true, path)) return error;
+  if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
+  std::optional<NamePattern> wanted = SearchPatternOf(path.name);
+  if (!wanted) return kDosFileNotFound;
+
+  std::vector<DosEntry> entries;
+  if (directory.parent) {
+    entries.push_back(DirectoryEntry(".", directory.path));
+    entries.push_back(DirectoryEntry("..", *directory.parent));
+  }
+  std::vector<DosEntry> listed = ListHostDirectory(directory.path, drives_[path.drive].hostRoot);
+  std::move(listed.begin(), listed.end(), std::back_inserter(entries));
+  std::vector<DosEntry> matches;
+  for (DosEntry& entry : entries) {
+    if (MaskAdmits(entry.attributes, attributes) && MatchesPattern(*wanted, entry.name)) {
+      matches.push_back(std::move(entry));
+    }
+  }
+  if (matches.empty()) return kDosFileNotFound;
+
+  // A new search from the same record replaces its old one; otherwise the
+  // oldest live search gives way.
+  auto slot = std::find_if(searches_.begin(), searches_.end(),
+                           [&](const LiveSearch& search) { return search.id != 0 && search.record == &record; });
+  if (slot == searches_.end()) {
+    slot = searches_.begin() + nextSearchSlot_;
+    nextSearchSlot_ = (nextSearchSlot_ + 1) % searches_.size();
+  }
+  if (nextSearchId_ == 0) nextSearchId_ = 1;
+  *slot = LiveSearch{nextSearchId_++, &record, std::move(matches)};
+  fillRecord(slot->matches.front(), slot->id, 1, record);
+  if (slot->matches.size() == 1) *slot = LiveSearch{};
+  return 0;
+}
+
+uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
+  if (std::optional<DosFault> fault = faults.take(DosCall::FindNext)) return fault->error;
+  uint32_t id = 0;
+  uint32_t next = 0;
+  std::memcpy(&id, record.reserved, sizeof id);
+  std::memcpy(&next, record.reserved + sizeof id, sizeof next);
+  auto slot = std::find_if(searches_.begin(), searches_.end(),
+                           [&](const LiveSearch& search) { return id != 0 && search.id == id; });
+  if (slot == searches_.end() || next >= slot->matches.size()) return kDosNoMoreFiles;
+  fillRecord(slot->matches[next], id, next + 1, record);
+  if (next + 1 == slot->matches.size()) *slot = LiveSearch{};
+  return 0;
+}
+
+void DosFileSystem::fillRecord(const DosEntry& entry, uint32_t searchId, uint32_t next,
+                               DosSearchRecord& record) const {
+  std::memset(record.reserved, 0, sizeof record.reserved);
+  std::memcpy(record.reserved, &searchId, sizeof searchId);
+  std::memcpy(record.reserved + sizeof searchId, &next, sizeof next);
+  record.attribute = entry.attributes;
+  record.time = entry.time;
+  record.date = entry.date;
+  record.size = entry.size;
+  std::memset(record.name, 0, sizeof record.name);
+  std::memcpy(record.name, entry.name.data(), std::min(entry.name.size(), sizeof record.name - 1));
+}
+
+uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attributes) {
+  attributes = 0;
+  if (std::optional<DosFault> fault = faults.take(DosCall::GetAttributes)) return fault->error;
+  DosPath path;
+  HostDirectory directory;
+  DosEntry entry;
+  if (uint16_t error = parsePath(name, false, path)) return error;
+  if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
+  if (uint16_t error = locateEntry(path, directory, entry)) return error;
+  attributes = entry.attributes;
+  return 0;
+}
+
+uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& handle) {
+  handle = 0;
+  if (std::optional<DosFault> fault = faults.take(DosCall::Open)) return fault->error;
+  uint8_t mode = access & 0x07;  // the sharing and inheritance bits do not matter here
+  if (mode > 2) return kDosInvalidAccessCode;
+  DosPath path;
+  HostDirectory directory;
+  DosEntry entry;
+  if (uint16_t error = parsePath(name, false, path)) return error;
+  if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
+  if (uint16_t error = locateEntry(path, directory, entry)) return error;
+  if (entry.isDirectory() || (mode != kOpenReadOnly && entry.isReadOnly())) return kDosAccessDenied;
+  if (freeHandle() == 0) return kDosTooManyOpenFiles;
+  // A write-protected drive opens every file read-only on the host; its
+  // writes fail with "write protected".
+  bool writeProtected = drives_[path.drive].writeProtected;
+  int flags = (mode == kOpenReadOnly || writeProtected) ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
+  int descriptor = OpenPlainFile(entry.targetPath, flags);
+  if (descriptor < 0) return kDosAccessDenied;
+  handle = storeHandle(descriptor, mode != 1, mode != kOpenReadOnly, writeProtected);
+  return 0;
+}
+
+uint16_t DosFileSystem::create(const std::string& name, uint16_t attributes, uint16_t& handle) {
+  handle = 0;
+  if (std::optional<DosFault> fault = faults.take(DosCall::Create)) return fault->error;
+  DosPath path;
+  HostDirectory directory;
+  if (uint16_t error = parsePath(name, false, path)) return error;
+  if (drives_[path.drive].writeProtected) return kDosWriteProtected;
+  if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
+  if (path.name.empty()) return kDosAccessDenied;
+  std::optional<std::string> stored = StoredDosName(path.name);
+  if (!stored) return kDosPathNotFound;
+  if (freeHandle() == 0) return kDosTooManyOpenFiles;
+  int descriptor = -1;
+  if (std::optional<DosEntry> existing = FindHostEntry(directory.path, *stored, drives_[path.drive].hostRoot)) {
+    // As DOS does, an existing file is truncated only when it is neither
+    // read-only nor hidden or system behind the caller's back.
+    uint8_t unasked = existing->attributes & (kAttrHidden | kAttrSystem) & ~attributes;
+    if (existing->isDirectory() || existing->isReadOnly() || unasked != 0) return kDosAccessDenied;
+    descriptor = OpenPlainFile(existing->targetPath, O_RDWR | O_TRUNC);
+  } else {
+    descriptor = OpenPlainFile(directory.path / HostNameOf(*stored), O_RDWR | O_CREAT | O_EXCL, 0666);
+  }
+  if (descriptor < 0) return kDosAccessDenied;
+  handle = storeHandle(descriptor, true, true, false);
+  return 0;
+}
+
+uint16_t DosFileSystem::read(uint16_t handle, void* buffer, uint16_t count, uint16_t& moved) {
+  moved = 0;
+  if (std::optional<DosFault> fault = faults.take(DosCall::Read)) return fault->error;
+  OpenFile* file = openFile(handle);
+  if (!file) return kDosInvalidHandle;
+  if (!file->canRead) return kDosAccessDenied;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (moved < count) {
+    ssize_t got = ::read(file->descriptor, bytes + moved, count - moved);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && moved == 0) return kDosAccessDenied;
+    if (got <= 0) break;
+    moved = static_cast<uint16_t>(moved + got);
+  }
+  return 0;
+}
+
+uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t count, uint16_t& moved) {
+  moved = 0;
+  std::optional<DosFault> fault = faults.take(DosCall::Write);
+  if (fault && !fault->bytesStored) return fault->error;
+  OpenFile* file = openFile(handle);
+  if (!file) return kDosInvalidHandle;
+  if (!file->canWrite) return kDosAccessDenied;
+  if (file->writeProtected) return kDosWriteProtected;
+  if (count == 0) {
+    // DOS cuts (or extends) the file at the current position.
+    off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+    return position >= 0 && ftruncate(file->descriptor, position) == 0 ? 0 : kDosAccessDenied;
+  }
+  uint16_t limit = fault ? std::min(count, *fault->bytesStored) : count;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  while (moved < limit) {
+    ssize_t put = ::write(file->descriptor, bytes + moved, limit - moved);
+    if (put < 0 && errno == EINTR) continue;
+    // A full disk shows as a short count, as on DOS.
+    if (put < 0 && moved == 0 && errno != ENOSPC && errno != EFBIG) return kDosAccessDenied;
+    if (put <= 0) break;
+    moved = static_cast<uint16_t>(moved + put);
+  }
+  return 0;
+}
+
+uint16_t DosFileSystem::close(uint16_t handle) {
+  // A planned failure still frees the handle, as a failed close on DOS does.
+  std::optional<DosFault> fault = faults.take(DosCall::Close);
+  OpenFile* file = openFile(handle);
+  if (file) {
+    ::close(file->descriptor);
+    *file = OpenFile{};
+  }
+  if (fault) return fault->error;
+  return file ? 0 : kDosInvalidHandle;
+}
+
+uint16_t DosFileSystem::deleteFile(const std::string& name) {
+  if (std::optional<DosFault> fault = faults.take(DosCall::Delete)) return fault->error;
+  DosPath path;
+  HostDirectory directory;
+  DosEntry entry;
+  if (uint16_t error = parsePath(name, false, path)) return error;
+  if (drives_[path.drive].writeProtected) return kDosWriteProtected;
+  if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
+  if (uint16_t error = locateEntry(path, directory, entry)) return error;
+  if (entry.isDirectory() || entry.isReadOnly()) return kDosAccessDenied;
+  return unlink(entry.hostPath.c_str()) == 0 ? 0 : kDosAccessDenied;
+}
+
+uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& newName) {
+  if (std::optional<DosFault> fault = faults.take(DosCall::Rename)) return fault->error;
+  DosPath from;
+  DosPath to;
+  if (uint16_t error = parsePath(oldName, false, from)) return error;
+  if (uint16_t error = parsePath(newName, false, to)) return error;
+  if (from.drive != to.drive) return kDosNotSameDevice;
+  if (drives_[from.drive].writeProtected) return kDosWriteProtected;
+  HostDirectory fromDirectory;
+  HostDirectory toDirectory;
+  DosEntry entry;
+  if (uint16_t error = locateDirectory(from.drive, from.directory, fromDirectory)) return error;
+  if (from.name.empty()) return kDosAccessDenied;
+  if (uint16_t error = locateEntry(from, fromDirectory, entry)) return error;
+  if (uint16_t error = locateDirectory(to.drive, to.directory, toDirectory)) return error;
+  if (to.name.empty()) return kDosAccessDenied;
+  std::optional<std::string> stored = StoredDosName(to.name);
+  if (!stored) return kDosPathNotFound;
+  // A directory keeps its parent; a file may move within the drive.
+  if (entry.isDirectory() && toDirectory.path != fromDirectory.path) return kDosAccessDenied;
+  if (FindHostEntry(toDirectory.path, *stored, drives_[to.drive].hostRoot)) return kDosAccessDenied;
+  return RenameNoReplace(entry.hostPath, toDirectory.path / HostNameOf(*stored)) ? 0 : kDosAccessDenied;
+}
+
+int64_t DosFileSystem::freeSpace(int drive) {
+  if (faults.take(DosCall::FreeSpace)) return -1;
+  if (drive < 0 || drive >= kDosDriveCount || !drives_[drive].present) return -1;
+  struct statvfs info {};
+  if (statvfs(drives_[drive].hostRoot.c_str(), &info) != 0) return -1;
+  uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+  return static_cast<int64_t>(std::min<uint64_t>(bytes, kDosFreeSpaceLimit));
+}
+
+uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, DosPath& path) const {
+  size_t at = 0;
+  path.drive = currentDrive_;
+  if (text.size() >= 2 && text[1] == ':') {
+    path.drive = DriveIndex(text[0]);
+    if (path.drive < 0) return kDosPathNotFound;
+    at = 2;
+  }
+  const Drive& drive = drives_[path.drive];
+  if (!drive.present) return kDosPathNotFound;
+  path.directory.clear();
+  if (at < text.size() && IsSeparator(text[at])) {
+    ++at;
+  } else {
+    path.directory = drive.directory;
+  }
+  std::vector<std::string> components(1);
+  for (; at < text.size(); ++at) {
+    if (IsSeparator(text[at])) {
+      components.emplace_back();
+    } else {
+      components.back() += text[at];
+    }
+  }
+  path.name = components.back();
+  components.pop_back();
+  for (const std::string& component : components) {
+    if (component.empty() || !ApplyComponent(component, path.directory)) return kDosPathNotFound;
+  }
+  if (!keepLastName && (path.name == "." || path.name == "..")) {
+    if (!ApplyComponent(path.name, path.directory)) return kDosPathNotFound;
+    path.name.clear();
+  }
+  return 0;
+}
+
+uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string>& directory,
+                                        HostDirectory& found) const {
+  // "\" and the path must fit the 64 characters that DOS keeps after "X:".
+  if (1 + DirectoryText(directory).size() > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
+  const fs::path& root = drives_[drive].hostRoot;
+  std::error_code error;
+  if (!fs::is_directory(root, error)) return kDosPathNotFound;
+  found = HostDirectory{root, std::nullopt};
+  for (const std::string& name : directory) {
+    std::optional<DosEntry> entry = FindHostEntry(found.path, name, root);
+    if (!entry || !entry->isDirectory()) return kDosPathNotFound;
+    found.parent = found.path;
+    found.path = entry->targetPath;
+  }
+  return 0;
+}
+
+uint16_t DosFileSystem::locateEntry(const DosPath& path, const HostDirectory& directory, DosEntry& entry) const {
+  if (path.name.empty()) {
+    entry = DirectoryEntry("", directory.path);
+    return 0;
+  }
+  std::optional<std::string> name = StoredDosName(path.name);
+  if (!name) return kDosFileNotFound;
+  std::optional<DosEntry> found = FindHostEntry(directory.path, *name, drives_[path.drive].hostRoot);
+  if (!found) return kDosFileNotFound;
+  entry = std::move(*found);
+  return 0;
+}
+
+DosFileSystem::OpenFile* DosFileSystem::openFile(uint16_t handle) {
+  if (handle < kFirstFileHandle || handle >= handles_.size()) return nullptr;
+  OpenFile& file = handles_[handle];
+  return file.descriptor >= 0 ? &file : nullptr;
+}
+
+uint16_t DosFileSystem::freeHandle() const {
+  for (uint16_t handle = kFirstFileHandle; handle < handles_.size(); ++handle) {
+    if (handles_[handle].descriptor < 0) return handle;
+  }
+  return 0;
+}
+
+uint16_t DosFileSystem::storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected) {
+  uint16_t handle = freeHandle();
+  handles_[handle] = OpenFile{descriptor, canRead, canWrite, writeProtected};
+  return handle;
+}
+
+}  // namespace palmtop

@@ -1,0 +1,134 @@
+// The palmtop's DOS file system: drives A: to E:, each either not present or
+// mapped onto a host directory (optionally write-protected), with 8.3 names,
+// a current directory per drive, directory searches and file handles.
+// DOS strings are code page 437; every path stays inside its drive's host
+// directory, whatever ".." or links it holds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "palmtop/dos/dos_directory.h"
+#include "palmtop/dos/dos_faults.h"
+#include "platform/machine_interface.h"
+
+namespace palmtop {
+
+// DOS error codes beyond those the program itself tells apart.
+enum : uint16_t {
+  kDosInvalidFunction = 1,
+  kDosInvalidAccessCode = 12,
+  kDosNotSameDevice = 17,
+};
+
+constexpr int kDosDriveCount = 5;     // A: to E:
+constexpr int kDosHandleCount = 20;   // handles 0 to 4 are the standard devices
+constexpr int kDosLiveSearches = 8;   // searches that find next can still continue
+constexpr int kDosFreeSpaceLimit = 0x7FFFFFFF;
+
+class DosFileSystem {
+ public:
+  DosFileSystem();
+  ~DosFileSystem();
+  DosFileSystem(const DosFileSystem&) = delete;
+  DosFileSystem& operator=(const DosFileSystem&) = delete;
+
+  // Configuration. A drive starts at its root; false for a letter outside A
+  // to E or a host directory that does not exist.
+  bool mapDrive(char letter, const std::filesystem::path& hostDirectory, bool writeProtected);
+  void removeDrive(char letter);
+  bool drivePresent(char letter) const;
+  // The power-on current drive and directory ("C:\ICONS"); false, changing
+  // nothing, when it does not exist.
+  bool setStart(const std::string& dosPath);
+  // The host path a DOS path names: the entry's contents if it exists, else
+  // where DOS would create it; nothing when its directory is missing.
+  std::optional<std::filesystem::path> hostPathOf(const std::string& dosPath) const;
+
+  // The search record that find first and find next fill (DOS's own until a
+  // program sets one).
+  void setSearchRecord(DosSearchRecord* record) { searchRecord_ = record ? record : &ownSearchRecord_; }
+  DosSearchRecord& searchRecord() const { return *searchRecord_; }
+
+  DosFaultPlan faults;
+
+  // The DOS functions. Drives are numbered 0 = A:; each call returns 0 or a
+  // DOS error code.
+  int currentDrive() const { return currentDrive_; }
+  bool selectDrive(int drive);
+  // The current directory of a drive without drive and leading backslash
+  // ("" for a root); at most 63 characters.
+  uint16_t getDirectory(int drive, std::string& path) const;
+  uint16_t changeDirectory(const std::string& path);
+  uint16_t findFirst(const std::string& pattern, uint16_t attributes, DosSearchRecord& record);
+  uint16_t findNext(DosSearchRecord& record);
+  uint16_t getAttributes(const std::string& name, uint16_t& attributes);
+  uint16_t open(const std::string& name, uint8_t access, uint16_t& handle);
+  uint16_t create(const std::string& name, uint16_t attributes, uint16_t& handle);
+  uint16_t read(uint16_t handle, void* buffer, uint16_t count, uint16_t& moved);
+  uint16_t write(uint16_t handle, const void* buffer, uint16_t count, uint16_t& moved);
+  uint16_t close(uint16_t handle);
+  uint16_t deleteFile(const std::string& name);
+  uint16_t rename(const std::string& oldName, const std::string& newName);
+  // Bytes free on the drive's host file system, at most kDosFreeSpaceLimit;
+  // -1 for a drive that is not present.
+  int64_t freeSpace(int drive);
+
+ private:
+  struct Drive {
+    bool present = false;
+    bool writeProtected = false;
+    std::filesystem::path hostRoot;       // free of links
+    std::vector<std::string> directory;   // DOS names from the root down
+  };
+  // A path taken apart: its drive, the directory it names or lies in, and
+  // its last component as given ("" when the path names the directory).
+  struct DosPath {
+    int drive = 0;
+    std::vector<std::string> directory;
+    std::string name;
+  };
+  // A directory found on the host, with its parent (the root has none).
+  struct HostDirectory {
+    std::filesystem::path path;
+    std::optional<std::filesystem::path> parent;
+  };
+  struct OpenFile {
+    int descriptor = -1;
+    bool canRead = false;
+    bool canWrite = false;
+    bool writeProtected = false;
+  };
+  struct LiveSearch {
+    uint32_t id = 0;
+    const DosSearchRecord* record = nullptr;
+    std::vector<DosEntry> matches;
+  };
+
+  // keepLastName: the last component stays as given (a search pattern);
+  // otherwise a final "." or ".." is applied to the directory.
+  uint16_t parsePath(const std::string& text, bool keepLastName, DosPath& path) const;
+  uint16_t locateDirectory(int drive, const std::vector<std::string>& directory, HostDirectory& found) const;
+  // The entry that path.name names in its located directory.
+  uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, DosEntry& entry) const;
+  uint16_t enterDirectory(const std::string& path);
+  OpenFile* openFile(uint16_t handle);
+  uint16_t freeHandle() const;
+  uint16_t storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected);
+  void fillRecord(const DosEntry& entry, uint32_t searchId, uint32_t next, DosSearchRecord& record) const;
+
+  std::array<Drive, kDosDriveCount> drives_;
+  int currentDrive_ = 2;  // C:
+  std::array<OpenFile, kDosHandleCount> handles_;
+  std::array<LiveSearch, kDosLiveSearches> searches_;
+  size_t nextSearchSlot_ = 0;
+  uint32_t nextSearchId_ = 1;
+  DosSearchRecord ownSearchRecord_{};
+  DosSearchRecord* searchRecord_ = &ownSearchRecord_;
+};
+
+}  // namespace palmtop

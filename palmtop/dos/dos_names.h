@@ -1,0 +1,37 @@
+// DOS 8.3 names: which host names DOS can show, the form DOS stores a name
+// in, and the wildcard patterns of a directory search. Names on the DOS side
+// are code page 437; host names are UTF-8.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace palmtop {
+
+// Upper-cases one code-page-437 character as DOS does in names.
+char DosUpperCase(char c);
+
+// The DOS name under which a host directory entry shows, or nothing when DOS
+// cannot hold the name (longer than 8.3, a leading dot, a character DOS
+// forbids or that code page 437 lacks, invalid UTF-8).
+std::optional<std::string> DosNameOfHostName(const std::string& hostName);
+
+// A name component as a program gives it, in the form DOS stores it: upper
+// case, the base cut to 8 characters and the extension to 3. Nothing when it
+// is empty or holds a character DOS forbids in names (wildcards included).
+std::optional<std::string> StoredDosName(const std::string& component);
+
+// The host (UTF-8) spelling of a DOS name.
+std::string HostNameOf(const std::string& dosName);
+
+// A search pattern in the 11-character form that DOS compares: base padded
+// to 8, extension to 3, every '*' expanded to '?'.
+using NamePattern = std::array<char, 11>;
+// Nothing for a pattern that no name can match.
+std::optional<NamePattern> SearchPatternOf(const std::string& component);
+// Whether a DOS name ("." and ".." included) matches the pattern; '?' matches
+// any character, the padding included.
+bool MatchesPattern(const NamePattern& pattern, const std::string& dosName);
+
+}  // namespace palmtop

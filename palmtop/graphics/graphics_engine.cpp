@@ -1,0 +1,274 @@
+#include "palmtop/graphics/graphics_engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace palmtop {
+
+namespace {
+
+constexpr uint8_t kSolidPattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr size_t kImageHeaderBytes = 8;
+
+uint16_t ReadWord(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
+void WriteWord(uint8_t* bytes, uint16_t value) {
+  bytes[0] = static_cast<uint8_t>(value & 0xFF);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Sorts two corners so that the first is the top left one.
+void Order(int64_t& low, int64_t& high) {
+  if (low > high) std::swap(low, high);
+}
+
+}  // namespace
+
+GraphicsEngine::GraphicsEngine(int width, int height)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      bytesPerRow_((width_ + 7) / 8),
+      pixels_(static_cast<size_t>(bytesPerRow_) * height_, 0) {
+  resetDrawingState();
+}
+
+void GraphicsEngine::resetDrawingState() {
+  std::memcpy(pattern_, kSolidPattern, sizeof pattern_);
+  clipX1_ = 0;
+  clipY1_ = 0;
+  clipX2_ = width_ - 1;
+  clipY2_ = height_ - 1;
+  penX_ = 0;
+  penY_ = 0;
+  color_ = 1;
+  rule_ = kRuleNormal;
+  lineStyle_ = kSolidLine;
+  font_ = &kFont10x11;
+}
+
+void GraphicsEngine::setVideoMode(uint8_t mode) {
+  mode_ = mode;
+  if (mode == kGraphicsMode) {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    resetDrawingState();
+  }
+  ++generation_;
+}
+
+void GraphicsEngine::setFillPattern(const uint8_t pattern[8]) { std::memcpy(pattern_, pattern, sizeof pattern_); }
+
+void GraphicsEngine::setClip(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  clipX1_ = std::max(x1, 0);
+  clipY1_ = std::max(y1, 0);
+  clipX2_ = std::min(x2, width_ - 1);
+  clipY2_ = std::min(y2, height_ - 1);
+}
+
+void GraphicsEngine::movePen(int x, int y) {
+  penX_ = x;
+  penY_ = y;
+}
+
+void GraphicsEngine::setColor(uint8_t color) { color_ = color ? 1 : 0; }
+void GraphicsEngine::setReplaceRule(uint8_t rule) { rule_ = rule; }
+void GraphicsEngine::setLineStyle(uint16_t mask) { lineStyle_ = mask; }
+
+const Font* GraphicsEngine::requestFont(uint16_t cell) const { return FontForCell(cell); }
+
+void GraphicsEngine::selectFont(const Font* font) {
+  if (font) font_ = font;
+}
+
+bool GraphicsEngine::insideClip(int x, int y) const {
+  return x >= clipX1_ && x <= clipX2_ && y >= clipY1_ && y <= clipY2_;
+}
+
+void GraphicsEngine::store(int x, int y, bool ink) {
+  if (!insideClip(x, y)) return;
+  uint8_t& byte = pixels_[static_cast<size_t>(y) * bytesPerRow_ + x / 8];
+  uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+  byte = ink ? (byte | bit) : (byte & ~bit);
+}
+
+void GraphicsEngine::paint(int x, int y, uint8_t color) {
+  if (rule_ != kRuleXor) {
+    store(x, y, color != 0);
+  } else if (color != 0) {
+    store(x, y, !pixel(x, y));  // paper under exclusive-or changes nothing
+  }
+}
+
+void GraphicsEngine::paintStyled(int x, int y, uint64_t step) {
+  if ((lineStyle_ >> (15 - step % 16)) & 1) paint(x, y, color_);
+}
+
+bool GraphicsEngine::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  return (pixels_[static_cast<size_t>(y) * bytesPerRow_ + x / 8] >> (7 - x % 8)) & 1;
+}
+
+void GraphicsEngine::plotPoint(int x, int y) {
+  paint(x, y, color_);
+  ++generation_;
+}
+
+void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
+  int64_t x1 = penX_, y1 = penY_, x2 = x, y2 = y;
+  Order(x1, x2);
+  Order(y1, y2);
+  ++generation_;
+  if (fill == kFillOutline) {
+    outline(x1, y1, x2, y2);
+    return;
+  }
+  int64_t left = std::max<int64_t>(x1, clipX1_), right = std::min<int64_t>(x2, clipX2_);
+  int64_t top = std::max<int64_t>(y1, clipY1_), bottom = std::min<int64_t>(y2, clipY2_);
+  for (int64_t row = top; row <= bottom; ++row) {
+    for (int64_t column = left; column <= right; ++column) {
+      // The pattern is aligned to the screen: byte y mod 8, leftmost bit x mod 8 = 0.
+      bool drawn = fill != kFillPatterned || ((pattern_[row % 8] >> (7 - column % 8)) & 1);
+      if (drawn) paint(static_cast<int>(column), static_cast<int>(row), color_);
+    }
+  }
+}
+
+// The four edges are one path around the rectangle, clockwise from the top
+// left corner, so the line style runs on around the corners and no pixel
+// is drawn twice (which exclusive-or would undo).
+void GraphicsEngine::outline(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  uint64_t width = static_cast<uint64_t>(x2 - x1) + 1, height = static_cast<uint64_t>(y2 - y1) + 1;
+  horizontalEdge(x1, x2, y1, true, 0);
+  if (height == 1) return;
+  verticalEdge(x2, y1 + 1, y2, true, width);
+  if (width == 1) return;
+  horizontalEdge(x1, x2 - 1, y2, false, width + height - 1);
+  verticalEdge(x1, y1 + 1, y2 - 1, false, 2 * width + height - 2);
+}
+
+// Steps count from x1 going right, or from x2 going left.
+void GraphicsEngine::horizontalEdge(int64_t x1, int64_t x2, int64_t y, bool rightwards, uint64_t firstStep) {
+  if (y < clipY1_ || y > clipY2_) return;
+  for (int64_t x = std::max<int64_t>(x1, clipX1_); x <= std::min<int64_t>(x2, clipX2_); ++x) {
+    uint64_t step = firstStep + static_cast<uint64_t>(rightwards ? x - x1 : x2 - x);
+    paintStyled(static_cast<int>(x), static_cast<int>(y), step);
+  }
+}
+
+void GraphicsEngine::verticalEdge(int64_t x, int64_t y1, int64_t y2, bool downwards, uint64_t firstStep) {
+  if (x < clipX1_ || x > clipX2_) return;
+  for (int64_t y = std::max<int64_t>(y1, clipY1_); y <= std::min<int64_t>(y2, clipY2_); ++y) {
+    uint64_t step = firstStep + static_cast<uint64_t>(downwards ? y - y1 : y2 - y);
+    paintStyled(static_cast<int>(x), static_cast<int>(y), step);
+  }
+}
+
+// Step t of n along the longer axis is at minor offset round(t * d / n):
+// computed directly rather than incrementally, so only the steps that can
+// fall inside the clip rectangle are visited however far off the ends lie.
+void GraphicsEngine::lineTo(int x, int y) {
+  int64_t x0 = penX_, y0 = penY_;
+  penX_ = x;
+  penY_ = y;
+  ++generation_;
+  int64_t dx = x - x0, dy = y - y0;
+  bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  int64_t majorStart = alongX ? x0 : y0, minorStart = alongX ? y0 : x0;
+  int64_t majorDelta = alongX ? dx : dy, minorDelta = alongX ? dy : dx;
+  int64_t majorSign = majorDelta < 0 ? -1 : 1, minorSign = minorDelta < 0 ? -1 : 1;
+  uint64_t n = static_cast<uint64_t>(majorDelta * majorSign), d = static_cast<uint64_t>(minorDelta * minorSign);
+  int64_t majorLow = alongX ? clipX1_ : clipY1_, majorHigh = alongX ? clipX2_ : clipY2_;
+  int64_t first = majorSign > 0 ? majorLow - majorStart : majorStart - majorHigh;
+  int64_t last = majorSign > 0 ? majorHigh - majorStart : majorStart - majorLow;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, static_cast<int64_t>(n));
+  for (int64_t t = first; t <= last; ++t) {
+    uint64_t offset = 0;
+    if (n != 0) {
+      uint64_t product = static_cast<uint64_t>(t) * d;  // below 2^64: both factors are below 2^32
+      offset = product / n + ((product % n) * 2 >= n ? 1 : 0);
+    }
+    int64_t major = majorStart + majorSign * t;
+    int64_t minor = minorStart + minorSign * static_cast<int64_t>(offset);
+    if (minor < (alongX ? clipY1_ : clipX1_) || minor > (alongX ? clipY2_ : clipX2_)) continue;
+    int px = static_cast<int>(alongX ? major : minor), py = static_cast<int>(alongX ? minor : major);
+    paintStyled(px, py, static_cast<uint64_t>(t));
+  }
+}
+
+void GraphicsEngine::drawText(int x, int y, const char* text) {
+  ++generation_;
+  const Font& font = *font_;
+  uint8_t otherColor = color_ ? 0 : 1;
+  for (int64_t cellX = x; *text != '\0' && cellX <= clipX2_; ++text, cellX += font.cellWidth) {
+    if (cellX + font.cellWidth <= clipX1_) continue;
+    uint8_t code = static_cast<uint8_t>(*text);
+    for (int row = 0; row < font.cellHeight; ++row) {
+      int64_t py = static_cast<int64_t>(y) + row;
+      if (py < clipY1_ || py > clipY2_) continue;
+      for (int column = 0; column < font.cellWidth; ++column) {
+        int px = static_cast<int>(cellX + column);
+        if (font.ink(code, column, row)) {
+          paint(px, static_cast<int>(py), color_);
+        } else if (rule_ != kRuleXor) {
+          paint(px, static_cast<int>(py), otherColor);  // the cell's other pixels
+        }
+      }
+    }
+  }
+}
+
+size_t GraphicsEngine::imageSize(int x1, int y1, int x2, int y2) {
+  int64_t left = x1, top = y1, right = x2, bottom = y2;
+  Order(left, right);
+  Order(top, bottom);
+  int64_t width = right - left + 1, height = bottom - top + 1;
+  if (width > kWidth || height > kHeight) return 0;
+  return kImageHeaderBytes + static_cast<size_t>((width + 7) / 8 * height);
+}
+
+void GraphicsEngine::getImage(int x1, int y1, int x2, int y2, uint8_t* image) const {
+  size_t size = imageSize(x1, y1, x2, y2);
+  if (size == 0 || !image) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int width = x2 - x1 + 1, height = y2 - y1 + 1, rowBytes = (width + 7) / 8;
+  WriteWord(image, 1);
+  WriteWord(image + 2, 1);
+  WriteWord(image + 4, static_cast<uint16_t>(width));
+  WriteWord(image + 6, static_cast<uint16_t>(height));
+  uint8_t* rows = image + kImageHeaderBytes;
+  std::memset(rows, 0, size - kImageHeaderBytes);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      if (pixel(x1 + column, y1 + row)) rows[row * rowBytes + column / 8] |= static_cast<uint8_t>(0x80 >> (column % 8));
+    }
+  }
+}
+
+// The picture's 1-bits become ink and its 0-bits paper, whatever the colour
+// and rule; the pad bits at the end of each row are not drawn. A header that
+// is not a one-plane, one-bit picture no larger than the screen draws nothing.
+void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
+  if (!image) return;
+  uint16_t planes = ReadWord(image), bitsPerPixel = ReadWord(image + 2);
+  int width = ReadWord(image + 4), height = ReadWord(image + 6);
+  if (planes != 1 || bitsPerPixel != 1 || width < 1 || height < 1 || width > kWidth || height > kHeight) return;
+  ++generation_;
+  int rowBytes = (width + 7) / 8;
+  const uint8_t* rows = image + kImageHeaderBytes;
+  for (int row = 0; row < height; ++row) {
+    int64_t py = static_cast<int64_t>(y) + row;
+    if (py < clipY1_ || py > clipY2_) continue;
+    for (int column = 0; column < width; ++column) {
+      int64_t px = static_cast<int64_t>(x) + column;
+      if (px < clipX1_ || px > clipX2_) continue;
+      bool ink = (rows[row * rowBytes + column / 8] >> (7 - column % 8)) & 1;
+      store(static_cast<int>(px), static_cast<int>(py), ink);
+    }
+  }
+}
+
+}  // namespace palmtop

@@ -1,0 +1,319 @@
+#include "palmtop/programs/icon_editor.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos.h"
+
+namespace palmtop {
+
+namespace {
+
+constexpr int kIconWidth = 44, kIconHeight = 32;
+constexpr int kIconBytes = 200;
+constexpr int kRowBytes = 6;
+constexpr std::array<uint8_t, 8> kIconHeader = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
+using Icon = std::array<uint8_t, kIconBytes>;
+
+// The magnified grid: each pixel a 4 x 4 block in a 5-pixel pitch, with a
+// dot on every corner so that clear pixels can be counted too.
+constexpr int kGridX = 20, kGridY = 13, kPitch = 5;
+constexpr int kGridRight = kGridX + kIconWidth * kPitch, kGridBottom = kGridY + kIconHeight * kPitch;
+constexpr int kPreviewX = 300, kPreviewY = 40;  // the icon at actual size
+constexpr int kInfoX = 420;
+constexpr int kMessageY = 181;
+constexpr int kKeyLineY = 190;  // the key line fills y 190 to 199
+
+constexpr uint8_t kKeyEsc = 0x1B, kKeySpace = 0x20;
+constexpr uint8_t kScanF10 = 0x44, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50;
+constexpr uint8_t kOpenReadWrite = 2;
+
+struct KeyName {
+  const char* key;
+  const char* action;
+};
+constexpr KeyName kEditingKeys[] = {{"Arrows", "Move"},      {"Space", "Toggle"},    {"S", "Set"},
+                                    {"C", "Clear"},          {"I", "Invert all"},    {"E", "Erase all"},
+                                    {"F10", "Save"},         {"Esc", "Quit"}};
+constexpr KeyName kQuestionKeys[] = {{"Y", "Leave without saving"}, {"N", "Go on editing"}};
+constexpr KeyName kAnyKey[] = {{"Any key", "Leave"}};
+
+char UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); }
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string SaveFailure(uint16_t error) {
+  switch (error) {
+    case kDosWriteProtected: return "the drive is write-protected";
+    case kDosAccessDenied: return "access denied (a read-only file?)";
+    case kDosFileNotFound:
+    case kDosPathNotFound: return "the file is gone";
+    default: return "DOS error " + std::to_string(error);
+  }
+}
+
+class IconEditor {
+ public:
+  IconEditor(Machine& machine, std::string name)
+      : graphics_(machine.graphics), dos_(machine.dos), keyboard_(machine.keyboard), name_(std::move(name)) {}
+
+  int run(Machine& machine) {
+    graphics_.setVideoMode(GraphicsEngine::kGraphicsMode);
+    machine.videoModeSet(GraphicsEngine::kGraphicsMode);
+    drawTitle();
+    if (name_.empty()) return refuse("No icon file named.");
+    if (!load()) return refuse("Cannot edit " + name_ + ": it is missing or not a valid icon file.");
+    drawWorkspace();
+    edit();
+    return 0;
+  }
+
+ private:
+  bool pixelSet(const Icon& icon, int x, int y) const {
+    return icon[8 + y * kRowBytes + x / 8] & (0x80 >> (x % 8));
+  }
+  void flip(int x, int y) { icon_[8 + y * kRowBytes + x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8)); }
+  void setPixel(int x, int y, bool ink) {
+    if (pixelSet(icon_, x, y) != ink) flip(x, y);
+  }
+  bool changed() const { return icon_ != original_; }
+
+  bool load() {
+    uint16_t handle = 0, moved = 0;
+    if (dos_.open(name_, 0, handle) != 0) return false;
+    uint16_t error = dos_.read(handle, original_.data(), kIconBytes, moved);
+    dos_.close(handle);
+    if (error != 0 || moved != kIconBytes) return false;
+    if (!std::equal(kIconHeader.begin(), kIconHeader.end(), original_.begin())) return false;
+    icon_ = original_;
+    return true;
+  }
+
+  // Writes the picture over the first 200 bytes of the file, which keeps
+  // whatever follows them. A write that stops short is undone with the
+  // original bytes, so a failed save leaves the file as it was.
+  uint16_t save() {
+    uint16_t error = writeIcon(icon_);
+    if (error != 0 && error != kWriteIncomplete) return error;
+    if (error == kWriteIncomplete) {
+      writeIcon(original_);
+      return error;
+    }
+    original_ = icon_;
+    return 0;
+  }
+
+  static constexpr uint16_t kWriteIncomplete = 0xFFFF;  // some bytes may have reached the file
+
+  uint16_t writeIcon(const Icon& icon) {
+    uint16_t handle = 0, moved = 0;
+    if (uint16_t error = dos_.open(name_, kOpenReadWrite, handle)) return error;
+    uint16_t error = dos_.write(handle, icon.data(), kIconBytes, moved);
+    uint16_t closeError = dos_.close(handle);
+    if (error == 0 && moved != kIconBytes) return kWriteIncomplete;
+    if (error != 0) return moved == 0 ? error : kWriteIncomplete;
+    return closeError;
+  }
+
+  void edit() {
+    for (;;) {
+      KeyPair key = keyboard_.read();
+      int x = cursorX_, y = cursorY_;
+      if (key.charCode == 0) {
+        if (key.scanCode == kScanUp) y = (y + kIconHeight - 1) % kIconHeight;
+        if (key.scanCode == kScanDown) y = (y + 1) % kIconHeight;
+        if (key.scanCode == kScanLeft) x = (x + kIconWidth - 1) % kIconWidth;
+        if (key.scanCode == kScanRight) x = (x + 1) % kIconWidth;
+        if (key.scanCode == kScanF10 && saveAndLeave()) return;
+        moveCursor(x, y);
+        continue;
+      }
+      switch (UpperCase(key.charCode)) {
+        case kKeySpace: flip(x, y); break;
+        case 'S': setPixel(x, y, true); break;
+        case 'C': setPixel(x, y, false); break;
+        case 'I':
+          for (int row = 0; row < kIconHeight; ++row)
+            for (int column = 0; column < kIconWidth; ++column) flip(column, row);
+          break;
+        case 'E':
+          for (int row = 0; row < kIconHeight; ++row)
+            for (int column = 0; column < kIconWidth; ++column) setPixel(column, row, false);
+          break;
+        case kKeyEsc:
+          if (!changed() || confirmLeave()) return;
+          continue;
+        default: continue;
+      }
+      showMessage("");
+      drawGrid();
+      drawPreview();
+      drawStatus();
+    }
+  }
+
+  bool saveAndLeave() {
+    if (!changed()) return true;  // nothing to write: the file already holds this picture
+    uint16_t error = save();
+    if (error == 0) return true;
+    std::string reason = error == kWriteIncomplete ? "the disk is full" : SaveFailure(error);
+    showMessage("Cannot save " + name_ + ": " + reason + ". Nothing was changed.");
+    return false;
+  }
+
+  bool confirmLeave() {
+    showMessage("Your changes are not saved. Leave without saving them?");
+    drawKeyLine(kQuestionKeys);
+    KeyPair key = keyboard_.read();
+    if (UpperCase(key.charCode) == 'Y') return true;
+    showMessage("");
+    drawKeyLine(kEditingKeys);
+    return false;
+  }
+
+  int refuse(const std::string& message) {
+    showMessage(message);
+    drawKeyLine(kAnyKey);
+    keyboard_.read();
+    return 1;
+  }
+
+  // Drawing. Text uses the 8 x 8 font throughout.
+
+  void text(int x, int y, const std::string& chars, uint8_t color = 1) {
+    graphics_.setColor(color);
+    graphics_.drawText(x, y, chars.c_str());
+    graphics_.setColor(1);
+  }
+
+  void box(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t color = 1) {
+    graphics_.setColor(color);
+    graphics_.movePen(x1, y1);
+    graphics_.rectangle(fill, x2, y2);
+    graphics_.setColor(1);
+  }
+
+  void drawTitle() {
+    graphics_.selectFont(graphics_.requestFont(0x0808));
+    box(0, 0, GraphicsEngine::kWidth - 1, 9, GraphicsEngine::kFillSolid);
+    text(8, 1, "ICN200LX  Icon Editor", 0);
+    if (!name_.empty()) text(GraphicsEngine::kWidth - 8 - 8 * static_cast<int>(name_.size()), 1, name_, 0);
+  }
+
+  void drawWorkspace() {
+    box(kGridX - 2, kGridY - 2, kGridRight + 2, kGridBottom + 2, GraphicsEngine::kFillOutline);
+    drawGrid();
+    drawCursorMarks(1);
+    text(kPreviewX - 3, kPreviewY - 14, "Actual size");
+    box(kPreviewX - 3, kPreviewY - 3, kPreviewX + kIconWidth + 2, kPreviewY + kIconHeight + 2,
+        GraphicsEngine::kFillOutline);
+    drawPreview();
+    text(kInfoX, kPreviewY - 14, "File   " + name_);
+    drawStatus();
+    drawKeyLine(kEditingKeys);
+  }
+
+  // The cursor's cell last: every cell clears the edges it shares.
+  void drawGrid() {
+    for (int y = 0; y < kIconHeight; ++y)
+      for (int x = 0; x < kIconWidth; ++x) drawCell(x, y);
+    drawCell(cursorX_, cursorY_);
+  }
+
+  // A cell covers its block and the dots of its four corners. Under the
+  // cursor it shows as a ring, with a dot inside when the pixel is set, so
+  // the cursor stands out on set and clear pixels alike; marks beside and
+  // below the grid show its row and column.
+  void drawCell(int x, int y) {
+    int left = kGridX + x * kPitch, top = kGridY + y * kPitch;
+    bool ink = pixelSet(icon_, x, y);
+    box(left, top, left + kPitch, top + kPitch, GraphicsEngine::kFillSolid, 0);
+    if (x == cursorX_ && y == cursorY_) {
+      box(left, top, left + kPitch, top + kPitch, GraphicsEngine::kFillOutline);
+      if (ink) box(left + 2, top + 2, left + 3, top + 3, GraphicsEngine::kFillSolid);
+      return;
+    }
+    if (ink) box(left + 1, top + 1, left + kPitch - 1, top + kPitch - 1, GraphicsEngine::kFillSolid);
+    for (int corner = 0; corner < 4; ++corner) {
+      graphics_.plotPoint(left + (corner & 1) * kPitch, top + (corner >> 1) * kPitch);
+    }
+  }
+
+  void drawCursorMarks(uint8_t color) {
+    int left = kGridX + cursorX_ * kPitch, top = kGridY + cursorY_ * kPitch;
+    box(kGridX - 6, top + 1, kGridX - 4, top + kPitch - 1, GraphicsEngine::kFillSolid, color);
+    box(left + 1, kGridBottom + 4, left + kPitch - 1, kGridBottom + 5, GraphicsEngine::kFillSolid, color);
+  }
+
+  void moveCursor(int x, int y) {
+    if (x == cursorX_ && y == cursorY_) return;
+    int oldX = cursorX_, oldY = cursorY_;
+    drawCursorMarks(0);
+    cursorX_ = x;
+    cursorY_ = y;
+    // The ring covers the corner dots that the neighbours share with it.
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) redrawIfInside(oldX + dx, oldY + dy);
+    drawCell(x, y);
+    drawCursorMarks(1);
+    drawStatus();
+  }
+
+  void redrawIfInside(int x, int y) {
+    if (x >= 0 && x < kIconWidth && y >= 0 && y < kIconHeight && !(x == cursorX_ && y == cursorY_)) drawCell(x, y);
+  }
+
+  void drawPreview() {
+    box(kPreviewX, kPreviewY, kPreviewX + kIconWidth - 1, kPreviewY + kIconHeight - 1, GraphicsEngine::kFillSolid, 0);
+    graphics_.putImage(kPreviewX, kPreviewY, icon_.data());
+  }
+
+  void drawStatus() {
+    char position[32];
+    std::snprintf(position, sizeof position, "Pixel  x %2d  y %2d", cursorX_, cursorY_);
+    text(kInfoX, kPreviewY, position);
+    text(kInfoX, kPreviewY + 14, changed() ? "State  changed  " : "State  unchanged");
+  }
+
+  void showMessage(const std::string& message) {
+    box(0, kMessageY, GraphicsEngine::kWidth - 1, kMessageY + 7, GraphicsEngine::kFillSolid, 0);
+    text(kGridX - 2, kMessageY, message);
+  }
+
+  // Each key in a dark chip, then what it does.
+  template <size_t N>
+  void drawKeyLine(const KeyName (&keys)[N]) {
+    box(0, kKeyLineY, GraphicsEngine::kWidth - 1, GraphicsEngine::kHeight - 1, GraphicsEngine::kFillSolid, 0);
+    int x = kGridX - 2;
+    for (const KeyName& key : keys) {
+      int width = 8 * static_cast<int>(std::strlen(key.key)) + 2;
+      box(x, kKeyLineY, x + width - 1, GraphicsEngine::kHeight - 1, GraphicsEngine::kFillSolid);
+      text(x + 1, kKeyLineY + 1, key.key, 0);
+      x += width + 2;
+      text(x, kKeyLineY + 1, key.action);
+      x += 8 * static_cast<int>(std::strlen(key.action)) + 6;
+    }
+  }
+
+  GraphicsEngine& graphics_;
+  DosFileSystem& dos_;
+  Keyboard& keyboard_;
+  std::string name_;
+  Icon original_{};
+  Icon icon_{};
+  int cursorX_ = 0, cursorY_ = 0;
+};
+
+}  // namespace
+
+int RunIconEditor(Machine& machine, const std::string& argument) {
+  IconEditor editor(machine, Trimmed(argument));
+  return editor.run(machine);
+}
+
+}  // namespace palmtop

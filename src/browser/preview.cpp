@@ -1,0 +1,53 @@
+// The icon preview: reads the highlighted file afresh on every call and
+// draws it at full size, or "*ERROR*" for a file that is not a whole icon.
+#include "browser/preview.h"
+
+#include <cstring>
+
+#include "browser/bars.h"
+#include "browser/scan.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "toolkit/draw.h"
+
+uint8_t IconBuffer[kIconFileBytes];
+uint16_t BlockCount;
+uint8_t IconError;
+
+namespace {
+
+// The LxImage header of a 44 x 32 picture: words 1, 1, 44, 32.
+constexpr uint8_t kIconHeader[8] = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
+
+// One block of up to 200 bytes; BlockCount is 0 when the file cannot be
+// opened or read. The close's result is not kept: nothing is left pending.
+void ReadIconBlock(const char* name) {
+  uint16_t handle = 0;
+  BlockCount = 0;
+  if (DosOpen(name, kOpenReadOnly, handle) != 0) return;
+  DosRead(handle, IconBuffer, kIconFileBytes, BlockCount);
+  DosClose(handle);
+}
+
+}  // namespace
+
+bool IsValidIcon(const uint8_t* block, uint16_t count) {
+  return count == kIconFileBytes && std::memcmp(block, kIconHeader, sizeof kIconHeader) == 0;
+}
+
+void ShowIconPreview() {
+  if (BrowseMode != kBrowsing) return;
+  IconError = 0;
+  ReadIconBlock(FileNames[SelectedFile].chars);
+  SelectFont(kFont80);
+  ClearRect(501, 114, 545, 146);
+  ClearRect(496, 155, 552, 163);
+  if (IsValidIcon(IconBuffer, BlockCount)) {
+    LxPutImage(501, 114, IconBuffer);
+    DrawText(507, 155, "Icon");
+  } else {
+    DrawText(495, 155, "*ERROR*");
+    IconError = 1;
+  }
+  SelectFont(kFont64);
+}

@@ -1,0 +1,89 @@
+// Delete: the selected icon file goes once the user confirms it in the
+// "WARNING" dialog. Read-only files, and every file on drive D:, are refused
+// without a question.
+#include "browser/bars.h"
+#include "browser/scan.h"
+#include "fileops/commands.h"
+#include "fileops/files_pane.h"
+#include "platform/dos.h"
+#include "shell/boxes.h"
+#include "shell/main_screen.h"
+#include "toolkit/draw.h"
+#include "toolkit/keys.h"
+#include "toolkit/pictures.h"
+#include "toolkit/widgets.h"
+
+namespace {
+
+bool DeleteIsRefused() {
+  uint16_t attributes = 0;
+  if (DosGetAttributes(FileNames[SelectedFile].chars, attributes) != 0) attributes = 0;
+  return (attributes & kAttrReadOnly) != 0 || CurrentDir.chars[0] == 'D';
+}
+
+void OpenDeleteDialog() {
+  SetText(WorkText, "Do you want to Delete ");
+  AppendText(WorkText, FileNames[SelectedFile]);
+  AppendText(WorkText, "?");
+  SaveDialogArea();
+  DrawFrame(70, 30, 559, 150, "WARNING", 280);
+  DrawText(180, 85, WorkText);
+  DrawButton(220, 120, kButtonNormal, "OK");
+  DrawButton(329, 120, kButtonFocused, "Cancel");
+  DrawOkCancelKeyLabels();
+  DrawWarningPicture(90, 65);
+  ChoiceState = kChoiceCancel;
+}
+
+// Reads keys until F8 (OK) or F9 (Cancel); Enter takes the focused button.
+void RunDeleteChoice() {
+  do {
+    ReadKeyCode();
+    if (LastKey == kKeyTab) ++ChoiceState;
+    if (LastKey == kKeyShiftTab) --ChoiceState;
+    if (ChoiceState == 0) ChoiceState = kChoiceCancel;
+    if (ChoiceState == 3) ChoiceState = kChoiceOk;
+    if (LastKey == kKeyEnter) LastKey = ChoiceState == kChoiceOk ? kKeyF8 : kKeyF9;
+    if (LastKey == kKeyEsc) LastKey = kKeyF9;
+    if (LastKey == kKeyTab || LastKey == kKeyShiftTab || LastKey == kKeyF8 || LastKey == kKeyF9) DrawOkCancel();
+  } while (LastKey != kKeyF8 && LastKey != kKeyF9);
+}
+
+void CloseDialog() {
+  ClearRect(69, 29, 565, 154);
+  RestoreDialogArea();
+  DrawFunctionKeyBar();
+}
+
+void RefuseDelete() {
+  SetText(WorkText, "Delete ");
+  AppendText(WorkText, FileNames[SelectedFile]);
+  AppendText(WorkText, ".");
+  ShowWriteProtectedError();
+}
+
+}  // namespace
+
+void DeleteIconFile() {
+  if (DeleteIsRefused()) {
+    RefuseDelete();
+    return;
+  }
+  OpenDeleteDialog();
+  RunDeleteChoice();
+  CloseDialog();
+  if (LastKey == kKeyF9) return;
+  if (DosDelete(FileNames[SelectedFile].chars) != 0) {
+    RefuseDelete();
+    return;
+  }
+  RefreshFilesPane();
+}
+
+void ShowWriteProtectedError() {
+  OpenErrorBox();
+  DrawText(170, 70, "Cannot");
+  DrawText(240, 70, WorkText);
+  DrawText(170, 85, "File or Drive is write protected!");
+  CloseMessageBox();
+}

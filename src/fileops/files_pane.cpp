@@ -1,0 +1,65 @@
+// The Files pane: moves over the icon files with their preview and path
+// line, and starts the file commands, from their keys or from the menu.
+#include "fileops/files_pane.h"
+
+#include "browser/bars.h"
+#include "browser/preview.h"
+#include "browser/scan.h"
+#include "fileops/commands.h"
+#include "shell/boxes.h"
+#include "shell/menu.h"
+#include "toolkit/draw.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+void ShowSelectedFile() {
+  ShowPathLine(kPaneFiles);
+  ShowIconPreview();
+}
+
+bool LeavesFilesPane(KeyCode key) { return key == kKeyTab || key == kKeyShiftTab || key == kKeyF10; }
+
+}  // namespace
+
+// Each pass tests the key against the rows below in this order; a row sees
+// LastKey as the rows above left it (the menu's choice, a message box's 0,
+// the Tab of a rescan that found no icon file).
+void RunFilesPane() {
+  ToggleSelectionBar(kPaneFiles);
+  ShowSelectedFile();
+  for (;;) {
+    ReadKeyCode();
+    if (LastKey == kKeyMenu) RunMenu();
+    if (LastKey == kKeyEnter || LastKey == kKeyF2) EditInIconEditor();
+    if (LastKey == kKeyUp && SelectedFile > 1) {
+      MoveListBarUp(kListFiles);
+      ShowSelectedFile();
+    }
+    if (LastKey == kKeyDown && SelectedFile < FileCount) {
+      MoveListBarDown(kListFiles);
+      ShowSelectedFile();
+    }
+    if (LastKey == kKeyF1) ShowHelp();
+    if (LastKey == kKeyF7) ShowAbout();
+    if (LastKey == kKeyF5) DeleteIconFile();
+    if (LastKey == kKeyF4) RenameIconFile();
+    if (LastKey == kKeyF3 || LastKey == kKeyF6) MoveOrCopyIconFile();
+    if (LeavesFilesPane(LastKey)) {
+      ClearRect(501, 114, 545, 146);  // the icon picture; the focus loop clears its caption
+      return;
+    }
+  }
+}
+
+void RefreshFilesPane() {
+  ScanDirectory();
+  ToggleSelectionBar(kPaneFiles);
+  if (FileCount > 0) {
+    ShowIconPreview();
+    ShowPathLine(kPaneFiles);
+  } else {
+    // Ends the pane as Tab would: the focus moves on to the Drive list.
+    LastKey = kKeyTab;
+  }
+}

@@ -1,0 +1,191 @@
+// Move and Copy: the selected icon file is carried to a drive and directory
+// chosen in the Drive and Directories panes, copied block by block, and, for
+// a Move, erased in its old place once the new file holds all of it.
+#include "browser/bars.h"
+#include "browser/panes.h"
+#include "browser/preview.h"
+#include "browser/scan.h"
+#include "fileops/commands.h"
+#include "fileops/files_pane.h"
+#include "platform/dos.h"
+#include "shell/boxes.h"
+#include "shell/main_screen.h"
+#include "toolkit/draw.h"
+#include "toolkit/keys.h"
+#include "toolkit/widgets.h"
+
+Text SourceDir;
+
+namespace {
+
+// The destination drive needs more than this many bytes free (an icon is 200).
+constexpr int32_t kFreeSpaceNeeded = 300;
+
+// ChoiceState while the destination is chosen.
+enum : uint8_t { kChoosingDrive = 1, kChoosingDirectory = 2 };
+
+void GreyTheBrowser(bool moving) {
+  SelectFont(kFont64);
+  BrowseMode = moving ? kChoosingMoveTarget : kChoosingCopyTarget;
+  // Text paints its whole cells: the first eight letters of "FileName:" go,
+  // the colon stays.
+  DrawText(56, 44, moving ? "Move To " : "Copy To ");
+  ShadeFilesList();
+  // The About and Quit buttons, with the gray pattern and paper that the
+  // shading leaves selected.
+  MoveTo(481, 36);
+  RectTo(561, 94, kFillPatterned);
+  DrawOkCancelKeyLabels();
+}
+
+void RestoreButtonsAndKeyBar() {
+  SelectSolidPattern();
+  UseInk();
+  DrawButton(481, 36, kButtonNormal, "About");
+  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawFunctionKeyBar();
+}
+
+// If the source directory cannot be made current again (its medium is gone),
+// the command goes on where DOS is: the rescan that ends it shows that
+// directory, so the lists never name a directory that is not current.
+void ReturnToSourceDir() { DosChangeDirectoryAndDrive(SourceDir.chars); }
+
+void SetSourcePath() {
+  SetText(WorkText, SourceDir);
+  if (SourceDir.length > 3) AppendText(WorkText, "\\");
+  AppendText(WorkText, TargetName);
+}
+
+bool DestinationHasRoom() {
+  return DosFreeSpace(0) > kFreeSpaceNeeded || CurrentDir.chars[0] == 'D';
+}
+
+bool DestinationHoldsName() {
+  char found[80];
+  DosFileSearch(TargetName.chars, CurrentDir.chars, found);
+  return found[0] != '\0';
+}
+
+void ShowMessage(int16_t x, const char* message) {
+  OpenErrorBox();
+  DrawText(x, 80, message);
+  CloseMessageBox();
+}
+
+void ShowCopyFailure(const char* reason) {
+  OpenErrorBox();
+  DrawText(170, 70, "Cannot Move/Copy");
+  DrawText(340, 70, TargetName);
+  DrawText(170, 85, reason);
+  CloseMessageBox();
+}
+
+// Copies every block of the open source into the new file; false on a DOS
+// error or a write that stored fewer bytes than it was given.
+bool CopyBlocks(uint16_t source, uint16_t target) {
+  do {
+    if (DosRead(source, IconBuffer, sizeof IconBuffer, BlockCount) != 0) return false;
+    uint16_t written = 0;
+    if (BlockCount > 0 && (DosWrite(target, IconBuffer, BlockCount, written) != 0 || written != BlockCount)) {
+      return false;
+    }
+  } while (BlockCount == sizeof IconBuffer);
+  return true;
+}
+
+void EraseMovedSource() {
+  if (DosDelete(WorkText.chars) == 0) return;
+  SetText(WorkText, "Erase ");
+  AppendText(WorkText, TargetName);
+  ShowWriteProtectedError();
+}
+
+// What follows the choice of the destination: the checks, the copy, the
+// erase of a Move, and the message of whatever failed.
+void CarryFile(bool moving) {
+  if (LastKey == kKeyF9) {
+    ReturnToSourceDir();
+    return;
+  }
+  if (!DestinationHasRoom()) {
+    ShowMessage(265, "Disk Full!!");
+    ReturnToSourceDir();
+    return;
+  }
+  SetSourcePath();
+  if (DestinationHoldsName()) {
+    ShowMessage(170, "File Cannot be copied onto itself!!");
+    return;
+  }
+  switch (CopyIconFile()) {
+    case kCopyDone:
+      if (moving) EraseMovedSource();
+      return;
+    case kSourceUnreadable:
+      ShowCopyFailure("File cannot be read!");
+      break;
+    case kCopyFailed:
+      ShowCopyFailure("Drive is write protected!");
+      break;
+  }
+  ReturnToSourceDir();
+}
+
+}  // namespace
+
+void MoveOrCopyIconFile() {
+  bool moving = LastKey == kKeyF3;
+  char directory[kDosPathLimit + 4];
+  DosCurrentDirectoryText(directory);
+  SetText(SourceDir, directory);
+  SetText(TargetName, FileNames[SelectedFile]);
+  ToggleSelectionBar(kPaneFiles);
+  GreyTheBrowser(moving);
+  ChoiceState = kChoosingDirectory;  // the Directories pane comes first
+  ChooseDestination();
+  RestoreButtonsAndKeyBar();
+  CarryFile(moving);
+  BrowseMode = kBrowsing;
+  RefreshFilesPane();
+  // With the colon that stayed, the label reads "FileName:" again.
+  DrawText(56, 44, "FileName");
+}
+
+// Tab and Shift-Tab switch between the two panes; F10 merely enters the
+// same pane again.
+void ChooseDestination() {
+  do {
+    if (ChoiceState == 0) ChoiceState = kChoosingDirectory;
+    if (ChoiceState == 3) ChoiceState = kChoosingDrive;
+    if (ChoiceState == kChoosingDrive) {
+      RunDrivePane();
+      ToggleSelectionBar(kPaneDrive);
+    } else if (ChoiceState == kChoosingDirectory) {
+      RunDirectoriesPane();
+      ToggleSelectionBar(kPaneDirectories);
+    }
+    if (LastKey == kKeyTab) ++ChoiceState;
+    if (LastKey == kKeyShiftTab) --ChoiceState;
+  } while (LastKey != kKeyF8 && LastKey != kKeyF9);
+}
+
+// Copies the file WorkText names into a new file TargetName in the current
+// directory. A copy that fails once the new file exists removes it again, so
+// no truncated file is left under the icon's name; a file that was there
+// before is never touched, since the caller refuses an existing name first.
+CopyOutcome CopyIconFile() {
+  uint16_t source = 0;
+  if (DosOpen(WorkText.chars, kOpenReadOnly, source) != 0) return kSourceUnreadable;
+  uint16_t target = 0;
+  if (DosCreate(TargetName.chars, 0, target) != 0) {
+    DosClose(source);
+    return kCopyFailed;
+  }
+  bool copied = CopyBlocks(source, target);
+  bool sourceClosed = DosClose(source) == 0;
+  bool targetClosed = DosClose(target) == 0;
+  if (copied && sourceClosed && targetClosed) return kCopyDone;
+  DosDelete(TargetName.chars);
+  return kCopyFailed;
+}

@@ -1,0 +1,188 @@
+#include "shell/menu.h"
+
+#include "browser/bars.h"
+#include "platform/graphics.h"
+#include "shell/startup.h"
+#include "toolkit/draw.h"
+#include "toolkit/keys.h"
+#include "toolkit/widgets.h"
+
+uint8_t MenuDone;
+
+namespace {
+
+// ChoiceState while the menu is open: 1 to 4 the bar, 11 to 16 the pull-down.
+enum : uint8_t {
+  kMenuFile = 1,
+  kMenuHelp = 2,
+  kMenuAbout = 3,
+  kMenuQuit = 4,
+  kMenuEdit = 11,
+  kMenuMove = 12,
+  kMenuRename = 13,
+  kMenuDelete = 14,
+  kMenuCopy = 15,
+  kMenuPullDownQuit = 16,
+};
+
+struct MenuItem {
+  uint8_t choice;
+  int16_t x1, y1, x2, y2;  // the highlight, corners as passed
+  KeyCode code;            // what choosing the item leaves in LastKey
+};
+
+constexpr MenuItem kMenuItems[] = {
+    {kMenuFile, 1, 4, 59, 20, kKeyNone},   // Enter opens the pull-down instead
+    {kMenuHelp, 60, 4, 119, 20, kKeyF1},
+    {kMenuAbout, 120, 4, 189, 20, kKeyF7},
+    {kMenuQuit, 190, 4, 249, 20, kKeyF10},
+    {kMenuEdit, 1, 22, 159, 38, kKeyF2},
+    {kMenuMove, 1, 39, 159, 56, kKeyF3},
+    {kMenuRename, 1, 57, 159, 74, kKeyF4},
+    {kMenuDelete, 1, 75, 159, 92, kKeyF5},
+    {kMenuCopy, 1, 93, 159, 110, kKeyF6},
+    {kMenuPullDownQuit, 1, 117, 159, 134, kKeyF10},
+};
+
+const MenuItem* ChosenItem() {
+  for (const MenuItem& item : kMenuItems) {
+    if (item.choice == ChoiceState) return &item;
+  }
+  return nullptr;
+}
+
+KeyCode ChosenItemCode() {
+  const MenuItem* item = ChosenItem();
+  return item ? item->code : KeyCode{kKeyNone};
+}
+
+bool ClosesMenuBar(KeyCode key) {
+  switch (key) {
+    case kKeyMenu: case kKeyEsc: case kKeyEnter: case kKeyF10:
+    case kKeyF1: case kKeyF2: case kKeyF3: case kKeyF4: case kKeyF5: case kKeyF6: case kKeyF7:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The file commands are shown greyed when no file is selected: outside the
+// Files list, and while a Move destination is chosen.
+bool FileCommandsGreyed() { return FocusTarget != kFocusFiles || BrowseMode == kChoosingMoveTarget; }
+
+// The pull-down under File: leaves the chosen item's code in LastKey, 0 when
+// it was closed by Esc or the menu key, or the key that closed it.
+void RunPullDown() {
+  uint8_t pullDownBuffer[8 + 21 * 124];  // (0,22)-(167,145)
+  LxGetImage(0, 22, 167, 145, pullDownBuffer);
+  ClearRect(0, 22, 167, 141);
+  MoveTo(0, 21);
+  RectTo(160, 135, kFillOutline);
+  SelectGrayPattern();
+  MoveTo(160, 22);
+  RectTo(167, 135, kFillPatterned);  // right shadow
+  MoveTo(7, 136);
+  RectTo(167, 141, kFillPatterned);  // bottom shadow
+  SelectFont(kFont64);
+  DrawText(20, 26, "Edit      F2");
+  DrawText(20, 44, "Move      F3");
+  DrawText(20, 62, "Rename    F4");
+  DrawText(20, 80, "Delete    F5");
+  DrawText(20, 98, "Copy      F6");
+  if (FileCommandsGreyed()) {
+    // A paper checker over the five lines dims them; they stay selectable.
+    UsePaper();
+    MoveTo(21, 26);
+    RectTo(138, 107, kFillPatterned);
+    UseInk();
+  }
+  MoveTo(1, 113);
+  LineTo(159, 113);
+  DrawText(20, 121, "Quit     F10");
+  SelectSolidPattern();
+  ChoiceState = kMenuEdit;
+  ToggleMenuHighlight();
+  do {
+    ReadKeyCode();
+    if (LastKey == kKeyUp || LastKey == kKeyDown) {
+      ToggleMenuHighlight();
+      if (LastKey == kKeyUp) {
+        ChoiceState = ChoiceState == kMenuEdit ? kMenuPullDownQuit : ChoiceState - 1;
+      } else {
+        ChoiceState = ChoiceState == kMenuPullDownQuit ? kMenuEdit : ChoiceState + 1;
+      }
+      ToggleMenuHighlight();
+    }
+    CheckMenuExitKey();
+  } while (LastKey != kKeyEnter && MenuDone != 1);
+  ClearRect(0, 22, 167, 141);
+  LxPutImage(0, 22, pullDownBuffer);
+  if (LastKey == kKeyMenu || LastKey == kKeyEsc) LastKey = kKeyNone;
+  if (LastKey == kKeyEnter) LastKey = ChosenItemCode();
+  ChoiceState = kMenuFile;
+}
+
+}  // namespace
+
+void RunMenu() {
+  uint8_t barBuffer[8 + 80 * 24];  // (0,3)-(639,26)
+  LxGetImage(0, 3, 639, 26, barBuffer);
+  ClearRect(1, 4, 639, 26);
+  MoveTo(0, 3);
+  RectTo(633, 21, kFillOutline);
+  SelectGrayPattern();
+  MoveTo(4, 22);
+  RectTo(639, 26, kFillPatterned);  // shadow under the bar
+  MoveTo(634, 21);
+  RectTo(639, 10, kFillPatterned);  // shadow at its right end
+  SelectFont(kFont64);
+  DrawText(10, 8, "File  Help  About  Quit");
+  ChoiceState = kMenuFile;
+  do {
+    // Left and Right wrap between Quit and File.
+    if (ChoiceState == kMenuQuit + 1) ChoiceState = kMenuFile;
+    if (ChoiceState == 0) ChoiceState = kMenuQuit;
+    ToggleMenuHighlight();
+    do {
+      ReadKeyCode();
+      if (ChoiceState == kMenuFile) {
+        if (LastKey == kKeyEnter || LastKey == kKeyDown) RunPullDown();
+      } else if (LastKey == kKeyEnter) {
+        LastKey = ChosenItemCode();
+      }
+      CheckMenuExitKey();
+    } while (MenuDone != 1);
+    if (LastKey == kKeyLeft) {
+      ToggleMenuHighlight();
+      --ChoiceState;
+    }
+    if (LastKey == kKeyRight) {
+      ToggleMenuHighlight();
+      ++ChoiceState;
+    }
+  } while (!ClosesMenuBar(LastKey));
+  ClearRect(1, 4, 639, 26);
+  LxPutImage(0, 3, barBuffer);
+}
+
+void ToggleMenuHighlight() {
+  const MenuItem* item = ChosenItem();
+  if (!item) return;
+  UseInk();
+  LxSetReplaceRule(kRuleXor);
+  MoveTo(item->x1, item->y1);
+  RectTo(item->x2, item->y2, kFillSolid);
+  LxSetReplaceRule(kRuleNormal);
+}
+
+void CheckMenuExitKey() {
+  switch (LastKey) {
+    case kKeyMenu: case kKeyEsc: case kKeyLeft: case kKeyRight: case kKeyF10:
+    case kKeyF1: case kKeyF2: case kKeyF3: case kKeyF4: case kKeyF5: case kKeyF6: case kKeyF7:
+      MenuDone = 1;
+      break;
+    default:
+      MenuDone = 0;
+      break;
+  }
+}

@@ -1,0 +1,585 @@
+// The DOS file system over temporary host trees: names, searches, handles,
+// renames and deletes, write protection, drives that are not present, the
+// path limit, escapes from a drive, free space and planned faults.
+#include "palmtop/dos/dos_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "glyphary_run.h"
+#include "platform/dos.h"
+
+namespace palmtop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A DOS file's whole contents, or "error N".
+std::string ReadThroughDos(DosFileSystem& dos, const std::string& name) {
+  uint16_t handle = 0;
+  if (uint16_t error = dos.open(name, kOpenReadOnly, handle)) return "error " + std::to_string(error);
+  std::string contents;
+  char buffer[64];
+  uint16_t moved = 0;
+  while (dos.read(handle, buffer, sizeof buffer, moved) == 0 && moved > 0) contents.append(buffer, moved);
+  EXPECT_EQ(dos.close(handle), 0);
+  return contents;
+}
+
+// The names a search finds, in order, or {"error N"} when the first step fails.
+std::vector<std::string> Search(DosFileSystem& dos, const std::string& pattern, uint16_t mask) {
+  DosSearchRecord record{};
+  uint16_t error = dos.findFirst(pattern, mask, record);
+  if (error) return {"error " + std::to_string(error)};
+  std::vector<std::string> names;
+  do names.push_back(record.name);
+  while (dos.findNext(record) == 0);
+  EXPECT_EQ(dos.findNext(record), kDosNoMoreFiles);
+  return names;
+}
+
+// Every file and link under a host directory with what it holds or points to.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    std::string relative = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) {
+      entries[relative] = "-> " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      entries[relative] = "<dir>";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      entries[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  return entries;
+}
+
+bool SetDosAttributes(const fs::path& path, const char* text) {
+  return setxattr(path.c_str(), "user.DOSATTRIB", text, std::strlen(text), 0) == 0;
+}
+
+void MakeReadOnly(const fs::path& path) {
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+class DosFileSystemTest : public ::testing::Test {
+ protected:
+  DosFileSystemTest() {
+    drive = tree.directory("drive");
+    EXPECT_TRUE(dos.mapDrive('C', drive, false));
+    EXPECT_TRUE(dos.setStart("C:\\"));
+  }
+  HostTree tree;
+  fs::path drive;
+  DosFileSystem dos;
+};
+
+TEST_F(DosFileSystemTest, NamesAreFoundWhateverTheirCaseAndSpelling) {
+  tree.file("drive/Icons/Mixed.Icn", Bytes("mixed"));
+  for (std::string name : {"ICONS\\MIXED.ICN", "icons\\mixed.icn", "C:\\Icons\\mIxEd.iCn", "c:icons/mixed.icn",
+                           "\\ICONS\\.\\MIXED.ICN", "ICONS\\..\\ICONS\\MIXED.ICN", "icons\\mixed.icnxyz"}) {
+    EXPECT_EQ(ReadThroughDos(dos, name), "mixed") << name;
+  }
+  EXPECT_EQ(dos.hostPathOf("icons\\mixed.icn"), drive / "Icons" / "Mixed.Icn");
+  EXPECT_EQ(dos.hostPathOf("icons\\new.icn"), drive / "Icons" / "NEW.ICN");
+  EXPECT_EQ(dos.hostPathOf("nowhere\\new.icn"), std::nullopt);
+}
+
+TEST_F(DosFileSystemTest, HostNamesDosCannotHoldAreNeverListedNorOpened) {
+  for (std::string name : {"verylongname.icn", ".hidden.icn", "a b.icn", "bad\xFF.icn", "\xE6\x97\xA5.icn",
+                           "ok.icn", "caf\xC3\xA9.icn"}) {
+    tree.file("drive/" + name, Bytes(name));
+  }
+  ASSERT_EQ(mkfifo((drive / "pipe.icn").c_str(), 0644), 0);
+  EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"CAF\x90.ICN", "OK.ICN"}));
+  for (std::string name : {"verylongname.icn", "verylong.icn", ".hidden.icn", "pipe.icn"}) {
+    uint16_t attributes = 0;
+    EXPECT_EQ(ReadThroughDos(dos, name), "error 2") << name;
+    EXPECT_EQ(dos.getAttributes(name, attributes), kDosFileNotFound) << name;
+  }
+  EXPECT_EQ(ReadThroughDos(dos, "CAF\x82.ICN"), "caf\xC3\xA9.icn");
+}
+
+TEST_F(DosFileSystemTest, SearchesListDotsFirstThenEveryEntryByItsDosName) {
+  for (std::string name : {"sub/b.icn", "sub/A.ICN", "sub/_x.icn", "sub/1.icn", "sub/c.txt", "top.icn"}) {
+    tree.file("drive/" + name, Bytes(name));
+  }
+  tree.directory("drive/sub/zdir");
+  tree.directory("drive/sub/adir.icn");
+  // Two host names for one DOS name: the first in byte order stands for both.
+  tree.file("drive/sub/dup.icn", Bytes("lower"));
+  tree.file("drive/sub/DUP.ICN", Bytes("upper"));
+
+  std::vector<std::string> all = {".",     "..",    "1.ICN",  "A.ICN", "ADIR.ICN", "B.ICN",
+                                  "C.TXT", "DUP.ICN", "ZDIR", "_X.ICN"};
+  EXPECT_EQ(Search(dos, "SUB\\*.*", 0x10), all);
+  EXPECT_EQ(Search(dos, "sub\\*", 0x10), all);
+  EXPECT_EQ(Search(dos, "SUB\\*.*", 0x10), all) << "the same order every time";
+  EXPECT_EQ(Search(dos, "SUB\\*.ICN", 0x31),
+            (std::vector<std::string>{"1.ICN", "A.ICN", "ADIR.ICN", "B.ICN", "DUP.ICN", "_X.ICN"}));
+  EXPECT_EQ(Search(dos, "SUB\\*.ICN", 0), (std::vector<std::string>{"1.ICN", "A.ICN", "B.ICN", "DUP.ICN", "_X.ICN"}));
+  EXPECT_EQ(ReadThroughDos(dos, "SUB\\DUP.ICN"), "upper");
+  // The root has no dot entries.
+  EXPECT_EQ(Search(dos, "*", 0x10), (std::vector<std::string>{"SUB", "TOP.ICN"}));
+  EXPECT_EQ(Search(dos, "*.BMP", 0x10), (std::vector<std::string>{"error 2"}));
+  EXPECT_EQ(Search(dos, "NOWHERE\\*.*", 0x10), (std::vector<std::string>{"error 3"}));
+  EXPECT_EQ(Search(dos, "TOP.ICN\\*.*", 0x10), (std::vector<std::string>{"error 3"}));
+}
+
+TEST_F(DosFileSystemTest, HiddenSystemAndDirectoryEntriesOnlyWhenTheMaskAsksForThem) {
+  tree.file("drive/plain.icn", {});
+  fs::path readOnly = tree.file("drive/readonly.icn", {});
+  fs::path hidden = tree.file("drive/hidden.icn", {});
+  fs::path system = tree.file("drive/system.icn", {});
+  fs::path odd = tree.file("drive/odd.icn", {});
+  tree.directory("drive/dir.icn");
+  MakeReadOnly(readOnly);
+  if (!SetDosAttributes(hidden, "0x22") || !SetDosAttributes(system, "0x24") || !SetDosAttributes(odd, "junk")) {
+    GTEST_SKIP() << "the host file system keeps no extended attributes";
+  }
+  struct Case {
+    uint16_t mask;
+    std::vector<std::string> found;
+  } cases[] = {
+      {0x00, {"ODD.ICN", "PLAIN.ICN", "READONLY.ICN"}},
+      {0x21, {"ODD.ICN", "PLAIN.ICN", "READONLY.ICN"}},
+      {0x02, {"HIDDEN.ICN", "ODD.ICN", "PLAIN.ICN", "READONLY.ICN"}},
+      {0x04, {"ODD.ICN", "PLAIN.ICN", "READONLY.ICN", "SYSTEM.ICN"}},
+      {0x10, {"DIR.ICN", "ODD.ICN", "PLAIN.ICN", "READONLY.ICN"}},
+      {0x31, {"DIR.ICN", "ODD.ICN", "PLAIN.ICN", "READONLY.ICN"}},
+      {0x16, {"DIR.ICN", "HIDDEN.ICN", "ODD.ICN", "PLAIN.ICN", "READONLY.ICN", "SYSTEM.ICN"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Search(dos, "*.ICN", c.mask), c.found) << "mask " << c.mask;
+
+  struct Attributes {
+    std::string name;
+    uint16_t attributes;
+  } expected[] = {{"plain.icn", 0x20}, {"readonly.icn", 0x21}, {"hidden.icn", 0x22},
+                  {"system.icn", 0x24}, {"odd.icn", 0x20},     {"dir.icn", 0x10}};
+  for (const Attributes& e : expected) {
+    uint16_t attributes = 0;
+    EXPECT_EQ(dos.getAttributes(e.name, attributes), 0) << e.name;
+    EXPECT_EQ(attributes, e.attributes) << e.name;
+  }
+}
+
+TEST_F(DosFileSystemTest, AttributesOfDirectoriesDotsAndMissingNames) {
+  tree.file("drive/sub/file.icn", {});
+  ASSERT_EQ(dos.changeDirectory("SUB"), 0);
+  struct Case {
+    std::string name;
+    uint16_t error;
+    uint16_t attributes;
+  } cases[] = {
+      {".", 0, 0x10},          {"..", 0, 0x10},        {"\\SUB", 0, 0x10},   {"C:\\", 0, 0x10},
+      {"FILE.ICN", 0, 0x20},   {"MISSING.ICN", 2, 0},  {"NOPATH\\FILE.ICN", 3, 0},
+      {"FILE.ICN\\X", 3, 0},   {"*.ICN", 2, 0},        {"..\\..", 3, 0},
+  };
+  for (const Case& c : cases) {
+    uint16_t attributes = 0xFFFF;
+    EXPECT_EQ(dos.getAttributes(c.name, attributes), c.error) << c.name;
+    EXPECT_EQ(attributes, c.attributes) << c.name;
+  }
+}
+
+TEST_F(DosFileSystemTest, EachSearchSeesTheHostAsItIsAndSearchesRunSideBySide) {
+  tree.file("drive/a.icn", {});
+  tree.file("drive/b.icn", {});
+  DosSearchRecord first{}, second{};
+  ASSERT_EQ(dos.findFirst("*.ICN", 0, first), 0);
+  tree.file("drive/c.icn", {});
+  ASSERT_EQ(dos.findFirst("*.ICN", 0, second), 0);
+  EXPECT_STREQ(first.name, "A.ICN");
+  EXPECT_STREQ(second.name, "A.ICN");
+  ASSERT_EQ(dos.findNext(first), 0);
+  EXPECT_STREQ(first.name, "B.ICN");
+  EXPECT_EQ(dos.findNext(first), kDosNoMoreFiles);
+  ASSERT_EQ(dos.findNext(second), 0);
+  ASSERT_EQ(dos.findNext(second), 0);
+  EXPECT_STREQ(second.name, "C.ICN");
+  // A record that no search filled has nothing to continue.
+  DosSearchRecord fresh{};
+  EXPECT_EQ(dos.findNext(fresh), kDosNoMoreFiles);
+  // A failed find first ends the search its record held.
+  ASSERT_EQ(dos.findFirst("*.ICN", 0, first), 0);
+  EXPECT_EQ(dos.findFirst("*.BMP", 0, first), kDosFileNotFound);
+  EXPECT_EQ(dos.findNext(first), kDosNoMoreFiles);
+}
+
+TEST_F(DosFileSystemTest, RenameNeverReplacesAndWritesTheUpperCase8Dot3Name) {
+  tree.file("drive/old.icn", Bytes("old"));
+  tree.file("drive/other.icn", Bytes("other"));
+  tree.directory("drive/sub");
+  struct Case {
+    std::string from;
+    std::string to;
+    uint16_t error;
+  } refused[] = {
+      {"OLD.ICN", "OTHER.ICN", kDosAccessDenied},
+      {"OLD.ICN", "other.icn", kDosAccessDenied},
+      {"OLD.ICN", "OLD.ICN", kDosAccessDenied},
+      {"OLD.ICN", "old.icn", kDosAccessDenied},
+      {"OLD.ICN", "SUB", kDosAccessDenied},
+      {"MISSING.ICN", "NEW.ICN", kDosFileNotFound},
+      {"NOPATH\\OLD.ICN", "NEW.ICN", kDosPathNotFound},
+      {"OLD.ICN", "NOPATH\\NEW.ICN", kDosPathNotFound},
+      {"OLD.ICN", "BAD*.ICN", kDosPathNotFound},
+      {"OLD.ICN", "A.B.C", kDosPathNotFound},
+      {"SUB", "NOPATH\\SUB", kDosPathNotFound},
+  };
+  std::map<std::string, std::string> before = Snapshot(drive);
+  for (const Case& c : refused) EXPECT_EQ(dos.rename(c.from, c.to), c.error) << c.from << " -> " << c.to;
+  EXPECT_EQ(Snapshot(drive), before);
+
+  EXPECT_EQ(dos.rename("old.icn", "longfilename.icons"), 0);
+  EXPECT_EQ(tree.read("drive/LONGFILE.ICO"), Bytes("old"));
+  EXPECT_FALSE(tree.exists("drive/old.icn"));
+  EXPECT_EQ(dos.rename("LONGFILE.ICO", "sub\\moved.icn"), 0);
+  EXPECT_EQ(tree.read("drive/sub/MOVED.ICN"), Bytes("old"));
+  EXPECT_EQ(dos.rename("SUB", "NEWSUB"), 0);
+  EXPECT_TRUE(fs::is_directory(drive / "NEWSUB"));
+}
+
+TEST_F(DosFileSystemTest, DeleteRefusesReadOnlyFilesAndDirectories) {
+  MakeReadOnly(tree.file("drive/locked.icn", Bytes("locked")));
+  tree.file("drive/free.icn", Bytes("free"));
+  tree.directory("drive/sub");
+  struct Case {
+    std::string name;
+    uint16_t error;
+  } cases[] = {
+      {"LOCKED.ICN", kDosAccessDenied}, {"SUB", kDosAccessDenied},        {"SUB\\.", kDosAccessDenied},
+      {"MISSING.ICN", kDosFileNotFound}, {"*.ICN", kDosFileNotFound},     {"NOPATH\\FREE.ICN", kDosPathNotFound},
+  };
+  std::map<std::string, std::string> before = Snapshot(drive);
+  for (const Case& c : cases) EXPECT_EQ(dos.deleteFile(c.name), c.error) << c.name;
+  EXPECT_EQ(Snapshot(drive), before);
+  EXPECT_EQ(dos.deleteFile("free.icn"), 0);
+  EXPECT_FALSE(tree.exists("drive/free.icn"));
+}
+
+TEST_F(DosFileSystemTest, NothingOutsideTheDriveCanBeReachedThroughAnyPath) {
+  tree.file("outside/secret.txt", Bytes("secret"));
+  tree.file("drive/inside/file.txt", Bytes("inside"));
+  // Upper-case link names: a create that DOS spells the same way meets the link itself.
+  fs::create_directory_symlink(tree.path("outside"), drive / "OUT");
+  fs::create_symlink(tree.path("outside/secret.txt"), drive / "LINKF.TXT");
+  fs::create_symlink(drive / "LOOP2", drive / "LOOP1");
+  fs::create_symlink(drive / "LOOP1", drive / "LOOP2");
+  fs::create_symlink("gone", drive / "BROKEN.TXT");
+  fs::create_directory_symlink("inside", drive / "inlink");
+  std::map<std::string, std::string> driveBefore = Snapshot(drive);
+  ASSERT_TRUE(dos.mapDrive('D', tree.directory("other"), false));
+  std::map<std::string, std::string> outsideBefore = Snapshot(tree.path("outside"));
+
+  for (std::string path : {"..\\outside\\secret.txt", "\\..\\outside\\secret.txt", "C:..\\outside\\secret.txt",
+                           "inside\\..\\..\\outside\\secret.txt", "out\\secret.txt", "linkf.txt",
+                           "loop1", "loop1\\x", "broken.txt", "D:..\\outside\\secret.txt",
+                           "D:\\..\\drive\\inside\\file.txt"}) {
+    uint16_t attributes = 0;
+    uint16_t handle = 0;
+    EXPECT_NE(ReadThroughDos(dos, path).substr(0, 6), "secret") << path;
+    EXPECT_NE(dos.getAttributes(path, attributes), 0) << path;
+    EXPECT_NE(dos.deleteFile(path), 0) << path;
+    EXPECT_NE(dos.rename(path, "taken.txt"), 0) << path;
+    EXPECT_NE(dos.create(path, 0, handle), 0) << path;
+    EXPECT_NE(dos.changeDirectory(path), 0) << path;
+  }
+  for (std::string pattern : {"out\\*.*", "..\\outside\\*.*", "loop1\\*.*"}) {
+    EXPECT_EQ(Search(dos, pattern, 0x16), (std::vector<std::string>{"error 3"})) << pattern;
+  }
+  EXPECT_EQ(dos.rename("inside\\file.txt", "D:\\file.txt"), kDosNotSameDevice);
+  EXPECT_EQ(dos.hostPathOf("out\\secret.txt"), std::nullopt);
+  EXPECT_EQ(Snapshot(tree.path("outside")), outsideBefore);
+  EXPECT_EQ(Snapshot(drive), driveBefore);
+
+  // Links that stay inside the drive work as directories; ".." goes back the way DOS came.
+  EXPECT_EQ(Search(dos, "*", 0x16), (std::vector<std::string>{"INLINK", "INSIDE"}));
+  EXPECT_EQ(ReadThroughDos(dos, "inlink\\file.txt"), "inside");
+  ASSERT_EQ(dos.changeDirectory("inlink"), 0);
+  ASSERT_EQ(dos.changeDirectory(".."), 0);
+  std::string path;
+  EXPECT_EQ(dos.getDirectory(2, path), 0);
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(dos.changeDirectory(".."), kDosPathNotFound) << "the root has no parent";
+}
+
+TEST_F(DosFileSystemTest, EveryWriteToAWriteProtectedDriveFailsAndTheHostStaysAsItWas) {
+  fs::path rom = tree.directory("rom");
+  tree.file("rom/bin/icn200lx.exe", Bytes("editor"));
+  tree.file("rom/note.txt", Bytes("note"));
+  ASSERT_TRUE(dos.mapDrive('D', rom, true));
+  std::map<std::string, std::string> before = Snapshot(rom);
+
+  uint16_t handle = 0;
+  EXPECT_EQ(dos.create("D:\\NEW.TXT", 0, handle), kDosWriteProtected);
+  EXPECT_EQ(dos.create("D:\\NOTE.TXT", 0, handle), kDosWriteProtected);
+  EXPECT_EQ(dos.deleteFile("D:\\NOTE.TXT"), kDosWriteProtected);
+  EXPECT_EQ(dos.rename("D:\\NOTE.TXT", "D:\\OTHER.TXT"), kDosWriteProtected);
+  for (uint8_t access : {1, 2}) {
+    ASSERT_EQ(dos.open("D:\\NOTE.TXT", access, handle), 0);
+    uint16_t moved = 99;
+    EXPECT_EQ(dos.write(handle, "xx", 2, moved), kDosWriteProtected);
+    EXPECT_EQ(dos.write(handle, "", 0, moved), kDosWriteProtected);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(dos.close(handle), 0);
+  }
+  EXPECT_EQ(ReadThroughDos(dos, "D:\\BIN\\ICN200LX.EXE"), "editor");
+  EXPECT_EQ(dos.changeDirectory("D:\\BIN"), 0);
+  EXPECT_EQ(Snapshot(rom), before);
+}
+
+TEST_F(DosFileSystemTest, ADriveThatIsNotPresentCannotBeUsedAndChangesNothing) {
+  tree.file("drive/sub/file.txt", {});
+  ASSERT_EQ(dos.changeDirectory("SUB"), 0);
+  EXPECT_FALSE(dos.drivePresent('B'));
+  EXPECT_FALSE(dos.selectDrive(1));
+  EXPECT_FALSE(dos.selectDrive(7));
+  EXPECT_EQ(dos.currentDrive(), 2);
+  std::string path;
+  EXPECT_EQ(dos.getDirectory(1, path), kDosInvalidDrive);
+  EXPECT_EQ(dos.changeDirectory("B:\\"), kDosPathNotFound);
+  EXPECT_EQ(dos.changeDirectory("Q:\\"), kDosPathNotFound);
+  EXPECT_EQ(dos.freeSpace(1), -1);
+  EXPECT_EQ(dos.freeSpace(9), -1);
+  EXPECT_EQ(Search(dos, "B:\\*.*", 0x16), (std::vector<std::string>{"error 3"}));
+  EXPECT_EQ(ReadThroughDos(dos, "B:FILE.TXT"), "error 3");
+  EXPECT_EQ(dos.getDirectory(2, path), 0);
+  EXPECT_EQ(path, "SUB");
+  EXPECT_FALSE(dos.setStart("B:\\"));
+  EXPECT_FALSE(dos.setStart("C:\\NOWHERE"));
+  EXPECT_EQ(dos.currentDrive(), 2);
+
+  dos.removeDrive('C');
+  EXPECT_FALSE(dos.drivePresent('C'));
+  EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"error 3"}));
+}
+
+TEST_F(DosFileSystemTest, EveryDriveKeepsItsOwnCurrentDirectory) {
+  tree.file("drive/icons/sub/file.icn", Bytes("c"));
+  tree.file("other/games/file.icn", Bytes("e"));
+  ASSERT_TRUE(dos.mapDrive('E', tree.path("other"), false));
+  ASSERT_EQ(dos.changeDirectory("icons\\sub"), 0);
+  ASSERT_EQ(dos.changeDirectory("E:games"), 0);  // another drive's directory; the current drive stays
+  EXPECT_EQ(dos.currentDrive(), 2);
+  EXPECT_EQ(ReadThroughDos(dos, "FILE.ICN"), "c");
+  EXPECT_EQ(ReadThroughDos(dos, "E:FILE.ICN"), "e");
+  ASSERT_TRUE(dos.selectDrive(4));
+  EXPECT_EQ(ReadThroughDos(dos, "FILE.ICN"), "e");
+  std::string path;
+  EXPECT_EQ(dos.getDirectory(2, path), 0);
+  EXPECT_EQ(path, "ICONS\\SUB");
+  EXPECT_EQ(dos.changeDirectory("C:.."), 0);
+  EXPECT_EQ(dos.getDirectory(2, path), 0);
+  EXPECT_EQ(path, "ICONS");
+  EXPECT_EQ(dos.changeDirectory("\\"), 0);
+  EXPECT_EQ(dos.getDirectory(4, path), 0);
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(dos.changeDirectory("C:\\ICONS\\SUB\\FILE.ICN"), kDosPathNotFound);
+  EXPECT_TRUE(dos.setStart("C:\\icons\\sub"));
+  EXPECT_EQ(dos.currentDrive(), 2);
+  EXPECT_EQ(dos.getDirectory(2, path), 0);
+  EXPECT_EQ(path, "ICONS\\SUB");
+}
+
+TEST_F(DosFileSystemTest, ADirectoryDeeperThan64CharactersCannotBeEntered) {
+  // Six levels of eight characters take "\" + 53 characters; one more level
+  // of 9 characters makes 64, of 10 characters 65.
+  std::string six = "DDDDDDD1/DDDDDDD2/DDDDDDD3/DDDDDDD4/DDDDDDD5/DDDDDDD6";
+  tree.file("drive/" + six + "/12345.789/file.icn", Bytes("fits"));
+  tree.file("drive/" + six + "/123456.890/file.icn", Bytes("too deep"));
+  std::string dosSix = "\\DDDDDDD1\\DDDDDDD2\\DDDDDDD3\\DDDDDDD4\\DDDDDDD5\\DDDDDDD6";
+  ASSERT_EQ(dosSix.size() + 10, 64u);
+
+  EXPECT_EQ(dos.changeDirectory(dosSix + "\\12345.789"), 0);
+  std::string path;
+  EXPECT_EQ(dos.getDirectory(2, path), 0);
+  EXPECT_EQ(path.size(), 63u);
+  EXPECT_EQ(ReadThroughDos(dos, "FILE.ICN"), "fits");
+  EXPECT_EQ(dos.changeDirectory(dosSix + "\\123456.890"), kDosPathNotFound);
+  EXPECT_EQ(dos.changeDirectory("..\\123456.890"), kDosPathNotFound);
+  EXPECT_EQ(ReadThroughDos(dos, dosSix + "\\123456.890\\FILE.ICN"), "error 3");
+  EXPECT_EQ(Search(dos, dosSix + "\\123456.890\\*.*", 0x16), (std::vector<std::string>{"error 3"}));
+  EXPECT_EQ(Search(dos, dosSix + "\\*.*", 0x10),
+            (std::vector<std::string>{".", "..", "12345.789", "123456.890"}));
+}
+
+TEST_F(DosFileSystemTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
+  tree.file("drive/data.bin", Bytes("0123456789"));
+  MakeReadOnly(tree.file("drive/locked.icn", Bytes("locked")));
+  tree.directory("drive/sub");
+  uint16_t handle = 0, moved = 0;
+  char buffer[16] = {};
+
+  // Reading returns the bytes moved; a read-only handle refuses to write.
+  ASSERT_EQ(dos.open("DATA.BIN", kOpenReadOnly, handle), 0);
+  EXPECT_GE(handle, 5);
+  EXPECT_EQ(dos.read(handle, buffer, 4, moved), 0);
+  EXPECT_EQ(moved, 4);
+  EXPECT_EQ(dos.read(handle, buffer, 16, moved), 0);
+  EXPECT_EQ(moved, 6);
+  EXPECT_EQ(std::string(buffer, 6), "456789");
+  EXPECT_EQ(dos.read(handle, buffer, 16, moved), 0);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(dos.write(handle, "x", 1, moved), kDosAccessDenied);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_EQ(dos.close(handle), kDosInvalidHandle);
+  EXPECT_EQ(dos.read(handle, buffer, 1, moved), kDosInvalidHandle);
+  EXPECT_EQ(dos.close(1), kDosInvalidHandle);
+
+  struct Refusal {
+    std::string name;
+    uint8_t access;
+    uint16_t error;
+  } refusals[] = {
+      {"SUB", 0, kDosAccessDenied},        {"LOCKED.ICN", 2, kDosAccessDenied}, {"LOCKED.ICN", 1, kDosAccessDenied},
+      {"MISSING.ICN", 0, kDosFileNotFound}, {"DATA.BIN", 3, kDosInvalidAccessCode},
+  };
+  for (const Refusal& r : refusals) EXPECT_EQ(dos.open(r.name, r.access, handle), r.error) << r.name;
+  EXPECT_EQ(ReadThroughDos(dos, "LOCKED.ICN"), "locked");
+
+  // Create truncates an existing file and writes under the upper-case name.
+  ASSERT_EQ(dos.create("data.bin", 0, handle), 0);
+  EXPECT_EQ(dos.write(handle, "new", 3, moved), 0);
+  EXPECT_EQ(moved, 3);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_EQ(tree.read("drive/data.bin"), Bytes("new"));
+  ASSERT_EQ(dos.create("fresh.icn", 0, handle), 0);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_TRUE(fs::is_regular_file(drive / "FRESH.ICN"));
+  EXPECT_EQ(dos.create("LOCKED.ICN", 0, handle), kDosAccessDenied);
+  EXPECT_EQ(dos.create("SUB", 0, handle), kDosAccessDenied);
+  EXPECT_EQ(dos.create("BAD?.ICN", 0, handle), kDosPathNotFound);
+  EXPECT_EQ(dos.create("NOPATH\\NEW.ICN", 0, handle), kDosPathNotFound);
+
+  // Writing no bytes cuts the file at the current position.
+  ASSERT_EQ(dos.open("DATA.BIN", 2, handle), 0);
+  EXPECT_EQ(dos.read(handle, buffer, 1, moved), 0);
+  EXPECT_EQ(dos.write(handle, "", 0, moved), 0);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_EQ(tree.read("drive/data.bin"), Bytes("n"));
+
+  // The table holds 15 files besides the five standard handles.
+  std::vector<uint16_t> open;
+  while (dos.open("DATA.BIN", kOpenReadOnly, handle) == 0) open.push_back(handle);
+  EXPECT_EQ(open.size(), 15u);
+  EXPECT_EQ(dos.open("DATA.BIN", kOpenReadOnly, handle), kDosTooManyOpenFiles);
+  EXPECT_EQ(dos.create("MORE.ICN", 0, handle), kDosTooManyOpenFiles);
+  for (uint16_t h : open) EXPECT_EQ(dos.close(h), 0);
+}
+
+TEST_F(DosFileSystemTest, CreateDoesNotTruncateAHiddenOrSystemFileUnlessAsked) {
+  fs::path hidden = tree.file("drive/hidden.icn", Bytes("keep"));
+  if (!SetDosAttributes(hidden, "0x22")) GTEST_SKIP() << "the host file system keeps no extended attributes";
+  uint16_t handle = 0;
+  EXPECT_EQ(dos.create("HIDDEN.ICN", 0, handle), kDosAccessDenied);
+  EXPECT_EQ(tree.read("drive/hidden.icn"), Bytes("keep"));
+  ASSERT_EQ(dos.create("HIDDEN.ICN", kAttrHidden, handle), 0);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_TRUE(tree.read("drive/hidden.icn").empty());
+}
+
+TEST_F(DosFileSystemTest, FreeSpaceIsTheHostsCappedAt7FFFFFFFh) {
+  struct statvfs info {};
+  ASSERT_EQ(statvfs(drive.c_str(), &info), 0);
+  uint64_t host = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+  int64_t reported = dos.freeSpace(2);
+  EXPECT_LE(reported, 0x7FFFFFFF);
+  if (host >= 0x7FFFFFFF) {
+    EXPECT_EQ(reported, 0x7FFFFFFF);
+  } else {
+    EXPECT_NEAR(static_cast<double>(reported), static_cast<double>(host), 1 << 20);
+  }
+}
+
+TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
+  tree.file("drive/a.icn", Bytes("abc"));
+  tree.directory("drive/sub");
+  uint16_t handle = 0, moved = 0, attributes = 0;
+  char buffer[8];
+  DosSearchRecord record{};
+  struct Case {
+    DosCall call;
+    std::function<uint16_t()> use;  // succeeds unless the fault hits
+  } cases[] = {
+      {DosCall::Open, [&] { uint16_t e = dos.open("A.ICN", 0, handle); if (!e) dos.close(handle); return e; }},
+      {DosCall::Create, [&] { uint16_t e = dos.create("B.ICN", 0, handle); if (!e) dos.close(handle); return e; }},
+      {DosCall::ChangeDirectory, [&] { return dos.changeDirectory("\\"); }},
+      {DosCall::FindFirst, [&] { return dos.findFirst("*.*", 0, record); }},
+      {DosCall::GetAttributes, [&] { return dos.getAttributes("A.ICN", attributes); }},
+      {DosCall::FreeSpace, [&] { return static_cast<uint16_t>(dos.freeSpace(2) < 0 ? 99 : 0); }},
+      {DosCall::Read,
+       [&] {
+         dos.open("A.ICN", 0, handle);
+         uint16_t e = dos.read(handle, buffer, 3, moved);
+         dos.close(handle);
+         return e;
+       }},
+      {DosCall::Close, [&] { dos.open("A.ICN", 0, handle); return dos.close(handle); }},
+      {DosCall::Delete,
+       [&] {
+         tree.file("drive/gone.icn", {});
+         return dos.deleteFile("GONE.ICN");
+       }},
+      {DosCall::Rename,
+       [&, renamed = false]() mutable {
+         uint16_t e = dos.rename(renamed ? "Z.ICN" : "A.ICN", renamed ? "A.ICN" : "Z.ICN");
+         if (!e) renamed = !renamed;
+         return e;
+       }},
+  };
+  for (const Case& c : cases) {
+    uint16_t error = c.call == DosCall::FreeSpace ? 99 : 21;
+    dos.faults.failAt(c.call, 2, 21);
+    EXPECT_EQ(c.use(), 0) << static_cast<int>(c.call);
+    EXPECT_EQ(c.use(), error) << static_cast<int>(c.call);
+    EXPECT_EQ(c.use(), 0) << static_cast<int>(c.call);
+  }
+
+  dos.faults.failAt(DosCall::FindNext, 1, 21);
+  ASSERT_EQ(dos.findFirst("*.*", 0x10, record), 0);
+  EXPECT_EQ(dos.findNext(record), 21);
+  EXPECT_EQ(dos.findNext(record), 0);
+
+  // A rename refused by its fault leaves both names as they were; a failed
+  // close still frees its handle.
+  dos.faults.failAt(DosCall::Rename, 1, kDosAccessDenied);
+  EXPECT_EQ(dos.rename("A.ICN", "C.ICN"), kDosAccessDenied);
+  EXPECT_TRUE(tree.exists("drive/A.ICN"));
+  EXPECT_FALSE(tree.exists("drive/C.ICN"));
+
+  // A short write stores fewer bytes and reports how many, without an error.
+  ASSERT_EQ(dos.create("SHORT.ICN", 0, handle), 0);
+  dos.faults.shortWriteAt(2, 3);
+  EXPECT_EQ(dos.write(handle, "12", 2, moved), 0);
+  EXPECT_EQ(moved, 2);
+  EXPECT_EQ(dos.write(handle, "3456789", 7, moved), 0);
+  EXPECT_EQ(moved, 3);
+  EXPECT_EQ(dos.write(handle, "x", 1, moved), 0);
+  EXPECT_EQ(moved, 1);
+  dos.faults.failAt(DosCall::Write, 1, kDosWriteProtected);
+  EXPECT_EQ(dos.write(handle, "y", 1, moved), kDosWriteProtected);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_EQ(tree.read("drive/SHORT.ICN"), Bytes("12345x"));
+
+  dos.faults.failAt(DosCall::Open, 1, 5);
+  dos.faults.clear();
+  EXPECT_EQ(ReadThroughDos(dos, "A.ICN"), "abc");
+}
+
+}  // namespace
+}  // namespace palmtop

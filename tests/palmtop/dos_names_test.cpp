@@ -1,0 +1,103 @@
+// DOS 8.3 names: what the host may show, how DOS stores a given name, and
+// wildcard matching.
+#include "palmtop/dos/dos_names.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "palmtop/dos/disk_geometry.h"
+
+namespace palmtop {
+namespace {
+
+TEST(DosNames, HostNamesDosCanHoldShowInUpperCaseAndTheOthersNotAtAll) {
+  struct Case {
+    std::string host;
+    std::optional<std::string> dos;
+  } cases[] = {
+      {"icon.icn", "ICON.ICN"},
+      {"ABCDEFGH.ICN", "ABCDEFGH.ICN"},
+      {"readme", "README"},
+      {"a~1.b_c", "A~1.B_C"},
+      {"caf\xC3\xA9.icn", "CAF\x90.ICN"},   // e acute becomes code page 437's upper-case E acute
+      {"\xC2\xA3.icn", "\x9C.ICN"},         // pound sign
+      {"abcdefghi.icn", std::nullopt},      // base too long
+      {"a.icon", std::nullopt},             // extension too long
+      {".hidden", std::nullopt},
+      {"a.b.c", std::nullopt},
+      {"trailing.", std::nullopt},
+      {"a b.icn", std::nullopt},
+      {"a+b.icn", std::nullopt},
+      {"a[1].icn", std::nullopt},
+      {"\xE6\x97\xA5.icn", std::nullopt},   // not in code page 437
+      {"bad\xFF.icn", std::nullopt},        // not UTF-8
+      {"\xC3.icn", std::nullopt},           // cut UTF-8 sequence
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosNameOfHostName(c.host), c.dos) << c.host;
+}
+
+TEST(DosNames, GivenNamesAreCutTo8Dot3AndUpperCased) {
+  struct Case {
+    std::string given;
+    std::optional<std::string> stored;
+  } cases[] = {
+      {"new.icn", "NEW.ICN"},
+      {"longfilename.icons", "LONGFILE.ICO"},
+      {"name.", "NAME"},
+      {"\x82t\x82.icn", "\x90T\x90.ICN"},
+      {"", std::nullopt},
+      {".icn", std::nullopt},
+      {"a.b.c", std::nullopt},
+      {"*.icn", std::nullopt},
+      {"a?.icn", std::nullopt},
+      {"a:b", std::nullopt},
+      {"a b", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StoredDosName(c.given), c.stored) << c.given;
+  EXPECT_EQ(HostNameOf("CAF\x90.ICN"), "CAF\xC3\x89.ICN");
+}
+
+TEST(DosNames, WildcardsMatchAsDosCompares8Dot3Fields) {
+  struct Case {
+    std::string pattern;
+    std::string name;
+    bool matches;
+  } cases[] = {
+      {"*.ICN", "A.ICN", true},      {"*.icn", "ABCDEFGH.ICN", true}, {"*.ICN", "A.IC", false},
+      {"*.ICN", "ICN", false},       {"*", "A.ICN", true},            {"*", "README", true},
+      {"*.*", "README", true},       {"*.", "README", true},          {"*.", "A.ICN", false},
+      {"A?.ICN", "A.ICN", true},     {"A?.ICN", "AB.ICN", true},      {"A?.ICN", "ABC.ICN", false},
+      {"A*B.ICN", "AXY.ICN", true},  {"???.*", "ABCD.X", false},      {"ICON.ICN", "ICON.ICN", true},
+      {"ICON", "ICON.ICN", false},   {"*", ".", true},                {"*", "..", true},
+      {"*.ICN", "..", false},        {".", ".", true},                {".", "..", false},
+      {"..", "..", true},
+  };
+  for (const Case& c : cases) {
+    std::optional<NamePattern> pattern = SearchPatternOf(c.pattern);
+    ASSERT_TRUE(pattern) << c.pattern;
+    EXPECT_EQ(MatchesPattern(*pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+  for (std::string bad : {"", ".ICN", "A.B.C", "A:B", "A\\B"}) EXPECT_FALSE(SearchPatternOf(bad)) << bad;
+}
+
+TEST(DiskGeometry, ProductIsTheCappedFreeSpaceRoundedDownByAFewBytesAtMost) {
+  for (uint32_t freeBytes : {0u, 1u, 300u, 65535u, 65536u, 65537u, 1000000007u, 0x7FFFFFFEu, 0x7FFFFFFFu,
+                             0x80000000u, 0xFFFFFFFFu}) {
+    DiskGeometry geometry = GeometryForFreeSpace(freeBytes);
+    uint32_t capped = std::min<uint32_t>(freeBytes, 0x7FFFFFFF);
+    EXPECT_LE(geometry.bytes(), capped) << freeBytes;
+    EXPECT_LE(capped - geometry.bytes(), 8u) << freeBytes;
+    EXPECT_GE(geometry.sectorsPerCluster, 1) << freeBytes;
+    EXPECT_GE(geometry.bytesPerSector, 1) << freeBytes;
+    EXPECT_LE(geometry.bytesPerSector, 512) << freeBytes;
+    if (freeBytes < 65536) {
+      EXPECT_EQ(geometry.bytes(), freeBytes);
+      EXPECT_EQ(geometry.sectorsPerCluster, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palmtop
