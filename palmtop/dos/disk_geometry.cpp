@@ -7,14 +7,16 @@
 namespace palmtop {
 
 DiskGeometry GeometryForFreeSpace(uint32_t freeBytes) {
-  constexpr uint32_t kMaxField = 0xFFFF;
+  constexpr uint32_t kMaxClusters = 0xFFFF;
+  // A cluster of FFFFh sectors would read as AX = FFFFh, an invalid drive.
+  constexpr uint32_t kMaxCluster = 0xFFFE;
   uint32_t bytes = std::min<uint32_t>(freeBytes, kDosFreeSpaceLimit);
   // Try every cluster size that leaves the cluster count within 16 bits and
   // keep the one that loses the fewest bytes (the smallest on a tie).
-  uint32_t cluster = std::max<uint32_t>(1, (bytes + kMaxField - 1) / kMaxField);
+  uint32_t cluster = std::max<uint32_t>(1, (bytes + kMaxClusters - 1) / kMaxClusters);
   uint32_t bestCluster = cluster;
   uint32_t bestLoss = bytes % cluster;
-  for (; cluster <= kMaxField && bestLoss != 0; ++cluster) {
+  for (; cluster <= kMaxCluster && bestLoss != 0; ++cluster) {
     if (bytes % cluster < bestLoss) {
       bestLoss = bytes % cluster;
       bestCluster = cluster;

@@ -60,6 +60,7 @@ void PrintText(Machine& machine, const void* pointer) {
     if (i + 1 < lines.size() || endsWithBreak) screen << '\n';
     machine.trace.record("print " + line);
   }
+  if (!text.empty()) machine.textScreenMidLine = !endsWithBreak;
   screen.flush();
 }
 

@@ -133,6 +133,8 @@ int RunSession(const Options& options, Machine& machine, ProgramEntry program, W
   int status = options.keysFile.empty() ? window(machine, options, program)
                                         : RunHeadless(machine, std::move(steps), program, errors);
   PlugIn(before);
+  // The prompt that follows a program starts on a line of its own.
+  if (machine.textScreenMidLine) (machine.textScreen ? *machine.textScreen : std::cout) << '\n';
 
   if (!options.screenFile.empty() && !WriteScreenImage(machine.graphics, options.screenFile)) {
     errors << "glyphary: cannot write " << options.screenFile << "\n";

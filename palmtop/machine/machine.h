@@ -29,6 +29,7 @@ struct Machine {
   Keyboard keyboard;
   Speaker speaker{clock, trace};
   std::ostream* textScreen = nullptr;          // what DOS prints; standard output by default
+  bool textScreenMidLine = false;              // the last text printed did not end its line
   std::vector<std::string> environment;        // "NAME=VALUE", names in upper case
   std::string environmentBlock;                // the same, as DOS hands it out
   bool biosSetUpCalled = false;

@@ -20,7 +20,8 @@ void Print(Machine& machine, const std::string& text) {
 
 int RunCommandInterpreter(Machine& machine, const std::string& tail) {
   size_t at = tail.find_first_not_of(' ');
-  if (at == std::string::npos || tail.size() < at + 2 || tail[at] != '/' || (tail[at + 1] != 'C' && tail[at + 1] != 'c')) {
+  if (at == std::string::npos || tail.size() < at + 2 || tail[at] != '/' ||
+      (tail[at + 1] != 'C' && tail[at + 1] != 'c')) {
     return 0;
   }
   size_t programStart = tail.find_first_not_of(' ', at + 2);

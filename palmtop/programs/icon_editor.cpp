@@ -1,5 +1,6 @@
 #include "palmtop/programs/icon_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -33,9 +34,9 @@ struct KeyName {
   const char* key;
   const char* action;
 };
-constexpr KeyName kEditingKeys[] = {{"Arrows", "Move"},      {"Space", "Toggle"},    {"S", "Set"},
-                                    {"C", "Clear"},          {"I", "Invert all"},    {"E", "Erase all"},
-                                    {"F10", "Save"},         {"Esc", "Quit"}};
+// Letters work in either case.
+constexpr KeyName kEditingKeys[] = {{"Arrows", "Move"},  {"Space", "Toggle"}, {"S", "Set"},    {"C", "Clear"},
+                                    {"I", "Invert all"}, {"E", "Erase all"},  {"F10", "Save"}, {"Esc", "Quit"}};
 constexpr KeyName kQuestionKeys[] = {{"Y", "Leave without saving"}, {"N", "Go on editing"}};
 constexpr KeyName kAnyKey[] = {{"Any key", "Leave"}};
 
@@ -47,12 +48,17 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A save's write that stopped short or did not close: some of its bytes
+// may be in the file.
+constexpr uint16_t kWriteIncomplete = 0xFFFF;
+
 std::string SaveFailure(uint16_t error) {
   switch (error) {
     case kDosWriteProtected: return "the drive is write-protected";
-    case kDosAccessDenied: return "access denied (a read-only file?)";
+    case kDosAccessDenied: return "access denied";
     case kDosFileNotFound:
     case kDosPathNotFound: return "the file is gone";
+    case kWriteIncomplete: return "the write did not complete";
     default: return "DOS error " + std::to_string(error);
   }
 }
@@ -60,11 +66,17 @@ std::string SaveFailure(uint16_t error) {
 class IconEditor {
  public:
   IconEditor(Machine& machine, std::string name)
-      : graphics_(machine.graphics), dos_(machine.dos), keyboard_(machine.keyboard), name_(std::move(name)) {}
+      : machine_(machine),
+        graphics_(machine.graphics),
+        dos_(machine.dos),
+        keyboard_(machine.keyboard),
+        name_(std::move(name)) {}
 
-  int run(Machine& machine) {
+  // The editor's own graphics screen; the mode change is traced and shown
+  // as any program's is.
+  int run() {
     graphics_.setVideoMode(GraphicsEngine::kGraphicsMode);
-    machine.videoModeSet(GraphicsEngine::kGraphicsMode);
+    machine_.videoModeSet(GraphicsEngine::kGraphicsMode);
     drawTitle();
     if (name_.empty()) return refuse("No icon file named.");
     if (!load()) return refuse("Cannot edit " + name_ + ": it is missing or not a valid icon file.");
@@ -74,9 +86,7 @@ class IconEditor {
   }
 
  private:
-  bool pixelSet(const Icon& icon, int x, int y) const {
-    return icon[8 + y * kRowBytes + x / 8] & (0x80 >> (x % 8));
-  }
+  bool pixelSet(const Icon& icon, int x, int y) const { return icon[8 + y * kRowBytes + x / 8] & (0x80 >> (x % 8)); }
   void flip(int x, int y) { icon_[8 + y * kRowBytes + x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8)); }
   void setPixel(int x, int y, bool ink) {
     if (pixelSet(icon_, x, y) != ink) flip(x, y);
@@ -85,7 +95,7 @@ class IconEditor {
 
   bool load() {
     uint16_t handle = 0, moved = 0;
-    if (dos_.open(name_, 0, handle) != 0) return false;
+    if (dos_.open(name_, kOpenReadOnly, handle) != 0) return false;
     uint16_t error = dos_.read(handle, original_.data(), kIconBytes, moved);
     dos_.close(handle);
     if (error != 0 || moved != kIconBytes) return false;
@@ -95,29 +105,23 @@ class IconEditor {
   }
 
   // Writes the picture over the first 200 bytes of the file, which keeps
-  // whatever follows them. A write that stops short is undone with the
-  // original bytes, so a failed save leaves the file as it was.
-  uint16_t save() {
+  // whatever follows them. A write that does not complete is undone with
+  // the original bytes; `intact` tells whether the file is as it was after
+  // a failure.
+  uint16_t save(bool& intact) {
     uint16_t error = writeIcon(icon_);
-    if (error != 0 && error != kWriteIncomplete) return error;
-    if (error == kWriteIncomplete) {
-      writeIcon(original_);
-      return error;
-    }
-    original_ = icon_;
-    return 0;
+    intact = error != kWriteIncomplete || writeIcon(original_) == 0;
+    if (error == 0) original_ = icon_;
+    return error;
   }
-
-  static constexpr uint16_t kWriteIncomplete = 0xFFFF;  // some bytes may have reached the file
 
   uint16_t writeIcon(const Icon& icon) {
     uint16_t handle = 0, moved = 0;
     if (uint16_t error = dos_.open(name_, kOpenReadWrite, handle)) return error;
     uint16_t error = dos_.write(handle, icon.data(), kIconBytes, moved);
     uint16_t closeError = dos_.close(handle);
-    if (error == 0 && moved != kIconBytes) return kWriteIncomplete;
-    if (error != 0) return moved == 0 ? error : kWriteIncomplete;
-    return closeError;
+    if (moved == 0 && error != 0) return error;  // nothing reached the file
+    return moved == kIconBytes && error == 0 && closeError == 0 ? 0 : kWriteIncomplete;
   }
 
   void edit() {
@@ -159,10 +163,11 @@ class IconEditor {
 
   bool saveAndLeave() {
     if (!changed()) return true;  // nothing to write: the file already holds this picture
-    uint16_t error = save();
+    bool intact = true;
+    uint16_t error = save(intact);
     if (error == 0) return true;
-    std::string reason = error == kWriteIncomplete ? "the disk is full" : SaveFailure(error);
-    showMessage("Cannot save " + name_ + ": " + reason + ". Nothing was changed.");
+    showMessage("Cannot save " + name_ + ": " + SaveFailure(error) +
+                (intact ? ". Nothing changed." : ". The file may be damaged!"));
     return false;
   }
 
@@ -227,8 +232,7 @@ class IconEditor {
 
   // A cell covers its block and the dots of its four corners. Under the
   // cursor it shows as a ring, with a dot inside when the pixel is set, so
-  // the cursor stands out on set and clear pixels alike; marks beside and
-  // below the grid show its row and column.
+  // the cursor stands out on set and clear pixels alike.
   void drawCell(int x, int y) {
     int left = kGridX + x * kPitch, top = kGridY + y * kPitch;
     bool ink = pixelSet(icon_, x, y);
@@ -244,6 +248,7 @@ class IconEditor {
     }
   }
 
+  // Marks left of and below the grid on the cursor's row and column.
   void drawCursorMarks(uint8_t color) {
     int left = kGridX + cursorX_ * kPitch, top = kGridY + cursorY_ * kPitch;
     box(kGridX - 6, top + 1, kGridX - 4, top + kPitch - 1, GraphicsEngine::kFillSolid, color);
@@ -300,6 +305,7 @@ class IconEditor {
     }
   }
 
+  Machine& machine_;
   GraphicsEngine& graphics_;
   DosFileSystem& dos_;
   Keyboard& keyboard_;
@@ -313,7 +319,7 @@ class IconEditor {
 
 int RunIconEditor(Machine& machine, const std::string& argument) {
   IconEditor editor(machine, Trimmed(argument));
-  return editor.run(machine);
+  return editor.run();
 }
 
 }  // namespace palmtop

@@ -20,11 +20,14 @@ namespace {
 
 // The destination drive needs more than this many bytes free (an icon is 200).
 constexpr int32_t kFreeSpaceNeeded = 300;
+constexpr uint8_t kCurrentDrive = 0;
+constexpr uint16_t kNormalAttributes = 0;
 
 // ChoiceState while the destination is chosen.
 enum : uint8_t { kChoosingDrive = 1, kChoosingDirectory = 2 };
 
-void GreyTheBrowser(bool moving) {
+// Browse mode, label, shading and key labels of the destination choice.
+void StartDestinationChoice(bool moving) {
   SelectFont(kFont64);
   BrowseMode = moving ? kChoosingMoveTarget : kChoosingCopyTarget;
   // Text paints its whole cells: the first eight letters of "FileName:" go,
@@ -57,9 +60,8 @@ void SetSourcePath() {
   AppendText(WorkText, TargetName);
 }
 
-bool DestinationHasRoom() {
-  return DosFreeSpace(0) > kFreeSpaceNeeded || CurrentDir.chars[0] == 'D';
-}
+// Drive D: is not asked.
+bool DestinationHasRoom() { return CurrentDir.chars[0] == 'D' || DosFreeSpace(kCurrentDrive) > kFreeSpaceNeeded; }
 
 bool DestinationHoldsName() {
   char found[80];
@@ -141,7 +143,7 @@ void MoveOrCopyIconFile() {
   SetText(SourceDir, directory);
   SetText(TargetName, FileNames[SelectedFile]);
   ToggleSelectionBar(kPaneFiles);
-  GreyTheBrowser(moving);
+  StartDestinationChoice(moving);
   ChoiceState = kChoosingDirectory;  // the Directories pane comes first
   ChooseDestination();
   RestoreButtonsAndKeyBar();
@@ -178,7 +180,7 @@ CopyOutcome CopyIconFile() {
   uint16_t source = 0;
   if (DosOpen(WorkText.chars, kOpenReadOnly, source) != 0) return kSourceUnreadable;
   uint16_t target = 0;
-  if (DosCreate(TargetName.chars, 0, target) != 0) {
+  if (DosCreate(TargetName.chars, kNormalAttributes, target) != 0) {
     DosClose(source);
     return kCopyFailed;
   }

@@ -23,6 +23,10 @@ void DrawOkKeyLabel() {
   UseInk();
 }
 
+// The Help box reaches above and below the dialog save area, so it keeps
+// its own copy of the screen under it: (59,10)-(582,188), 524 x 179 pixels.
+uint8_t HelpBuffer[8 + 66 * 179];
+
 void Beep() {
   SpeakerOn(kBeepHertz);
   DelayMilliseconds(kBeepMilliseconds);
@@ -32,10 +36,7 @@ void Beep() {
 }  // namespace
 
 void ShowHelp() {
-  // The Help box reaches above and below the dialog save area, so it keeps
-  // its own copy of the screen under it: 524 x 179 pixels.
-  uint8_t helpBuffer[8 + 66 * 179];
-  LxGetImage(59, 10, 582, 188, helpBuffer);
+  LxGetImage(59, 10, 582, 188, HelpBuffer);
   DrawOkKeyLabel();
   ClearRect(69, 22, 582, 188);
   // A thick black border whose top band is the title bar.
@@ -66,7 +67,7 @@ void ShowHelp() {
     ReadKeyCode();
   } while (LastKey != kKeyF9 && LastKey != kKeyEsc);
   ClearRect(59, 10, 582, 188);
-  LxPutImage(59, 10, helpBuffer);
+  LxPutImage(59, 10, HelpBuffer);
   DrawFunctionKeyBar();
 }
 

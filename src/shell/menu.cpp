@@ -11,6 +11,11 @@ uint8_t MenuDone;
 
 namespace {
 
+// The screen under the bar, (0,3)-(639,26), and under the pull-down,
+// (0,22)-(167,145), kept while the menu is open.
+uint8_t MenuBarBuffer[8 + 80 * 24];
+uint8_t PullDownBuffer[8 + 21 * 124];
+
 // ChoiceState while the menu is open: 1 to 4 the bar, 11 to 16 the pull-down.
 enum : uint8_t {
   kMenuFile = 1,
@@ -44,15 +49,15 @@ constexpr MenuItem kMenuItems[] = {
     {kMenuPullDownQuit, 1, 117, 159, 134, kKeyF10},
 };
 
-const MenuItem* ChosenItem() {
+const MenuItem* HighlightedItem() {
   for (const MenuItem& item : kMenuItems) {
     if (item.choice == ChoiceState) return &item;
   }
   return nullptr;
 }
 
-KeyCode ChosenItemCode() {
-  const MenuItem* item = ChosenItem();
+KeyCode HighlightedItemCode() {
+  const MenuItem* item = HighlightedItem();
   return item ? item->code : KeyCode{kKeyNone};
 }
 
@@ -73,8 +78,7 @@ bool FileCommandsGreyed() { return FocusTarget != kFocusFiles || BrowseMode == k
 // The pull-down under File: leaves the chosen item's code in LastKey, 0 when
 // it was closed by Esc or the menu key, or the key that closed it.
 void RunPullDown() {
-  uint8_t pullDownBuffer[8 + 21 * 124];  // (0,22)-(167,145)
-  LxGetImage(0, 22, 167, 145, pullDownBuffer);
+  LxGetImage(0, 22, 167, 145, PullDownBuffer);
   ClearRect(0, 22, 167, 141);
   MoveTo(0, 21);
   RectTo(160, 135, kFillOutline);
@@ -116,17 +120,16 @@ void RunPullDown() {
     CheckMenuExitKey();
   } while (LastKey != kKeyEnter && MenuDone != 1);
   ClearRect(0, 22, 167, 141);
-  LxPutImage(0, 22, pullDownBuffer);
+  LxPutImage(0, 22, PullDownBuffer);
   if (LastKey == kKeyMenu || LastKey == kKeyEsc) LastKey = kKeyNone;
-  if (LastKey == kKeyEnter) LastKey = ChosenItemCode();
+  if (LastKey == kKeyEnter) LastKey = HighlightedItemCode();
   ChoiceState = kMenuFile;
 }
 
 }  // namespace
 
 void RunMenu() {
-  uint8_t barBuffer[8 + 80 * 24];  // (0,3)-(639,26)
-  LxGetImage(0, 3, 639, 26, barBuffer);
+  LxGetImage(0, 3, 639, 26, MenuBarBuffer);
   ClearRect(1, 4, 639, 26);
   MoveTo(0, 3);
   RectTo(633, 21, kFillOutline);
@@ -148,7 +151,7 @@ void RunMenu() {
       if (ChoiceState == kMenuFile) {
         if (LastKey == kKeyEnter || LastKey == kKeyDown) RunPullDown();
       } else if (LastKey == kKeyEnter) {
-        LastKey = ChosenItemCode();
+        LastKey = HighlightedItemCode();
       }
       CheckMenuExitKey();
     } while (MenuDone != 1);
@@ -162,11 +165,11 @@ void RunMenu() {
     }
   } while (!ClosesMenuBar(LastKey));
   ClearRect(1, 4, 639, 26);
-  LxPutImage(0, 3, barBuffer);
+  LxPutImage(0, 3, MenuBarBuffer);
 }
 
 void ToggleMenuHighlight() {
-  const MenuItem* item = ChosenItem();
+  const MenuItem* item = HighlightedItem();
   if (!item) return;
   UseInk();
   LxSetReplaceRule(kRuleXor);

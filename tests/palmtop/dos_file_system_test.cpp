@@ -52,11 +52,14 @@ std::vector<std::string> Search(DosFileSystem& dos, const std::string& pattern, 
 // Every file and link under a host directory with what it holds or points to.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> entries;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    std::string relative = fs::relative(it->path(), root).string();
-    if (it->is_symlink()) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    std::string relative = it->path().lexically_relative(root).string();
+    fs::file_status status = fs::symlink_status(it->path(), error);
+    if (fs::is_symlink(status)) {
       entries[relative] = "-> " + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
+    } else if (fs::is_directory(status)) {
       entries[relative] = "<dir>";
     } else {
       std::ifstream in(it->path(), std::ios::binary);
@@ -223,11 +226,13 @@ TEST_F(DosFileSystemTest, RenameNeverReplacesAndWritesTheUpperCase8Dot3Name) {
   tree.file("drive/old.icn", Bytes("old"));
   tree.file("drive/other.icn", Bytes("other"));
   tree.directory("drive/sub");
+  fs::create_symlink("nowhere", drive / "GHOST.ICN");  // invisible, but its host name is taken
   struct Case {
     std::string from;
     std::string to;
     uint16_t error;
   } refused[] = {
+      {"OLD.ICN", "GHOST.ICN", kDosAccessDenied},
       {"OLD.ICN", "OTHER.ICN", kDosAccessDenied},
       {"OLD.ICN", "other.icn", kDosAccessDenied},
       {"OLD.ICN", "OLD.ICN", kDosAccessDenied},

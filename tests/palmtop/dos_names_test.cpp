@@ -1,5 +1,5 @@
-// DOS 8.3 names: what the host may show, how DOS stores a given name, and
-// wildcard matching.
+// DOS 8.3 names: what the host may show, how DOS stores a given name,
+// wildcard matching; and the free-space geometry that function 36h reports.
 #include "palmtop/dos/dos_names.h"
 
 #include <gtest/gtest.h>
@@ -83,13 +83,15 @@ TEST(DosNames, WildcardsMatchAsDosCompares8Dot3Fields) {
 }
 
 TEST(DiskGeometry, ProductIsTheCappedFreeSpaceRoundedDownByAFewBytesAtMost) {
-  for (uint32_t freeBytes : {0u, 1u, 300u, 65535u, 65536u, 65537u, 1000000007u, 0x7FFFFFFEu, 0x7FFFFFFFu,
-                             0x80000000u, 0xFFFFFFFFu}) {
+  // 2147254276 loses least with clusters of FFFFh bytes, which must not show as AX = FFFFh.
+  for (uint32_t freeBytes : {0u, 1u, 300u, 65535u, 65536u, 65537u, 1000000007u, 2147254276u, 0x7FFFFFFEu,
+                             0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
     DiskGeometry geometry = GeometryForFreeSpace(freeBytes);
     uint32_t capped = std::min<uint32_t>(freeBytes, 0x7FFFFFFF);
     EXPECT_LE(geometry.bytes(), capped) << freeBytes;
     EXPECT_LE(capped - geometry.bytes(), 8u) << freeBytes;
     EXPECT_GE(geometry.sectorsPerCluster, 1) << freeBytes;
+    EXPECT_NE(geometry.sectorsPerCluster, 0xFFFF) << freeBytes;
     EXPECT_GE(geometry.bytesPerSector, 1) << freeBytes;
     EXPECT_LE(geometry.bytesPerSector, 512) << freeBytes;
     if (freeBytes < 65536) {

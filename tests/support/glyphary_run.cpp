@@ -16,7 +16,8 @@ bool GlypharyRun::traceHas(const std::string& line) const {
   return false;
 }
 
-GlypharyRun RunGlyphary(const std::vector<std::string>& arguments, const std::string& keys) {
+GlypharyRun RunGlyphary(const std::vector<std::string>& arguments, const std::string& keys,
+                        const std::function<void(palmtop::Machine&)>& prepare) {
   GlypharyRun run;
   HostTree scratch;
   fs::path keyFile = scratch.file("keys.txt", std::vector<uint8_t>(keys.begin(), keys.end()));
@@ -34,6 +35,7 @@ GlypharyRun RunGlyphary(const std::vector<std::string>& arguments, const std::st
     run.errors = error;
     return run;
   }
+  if (prepare) prepare(*run.machine);
   run.status = palmtop::RunSession(options, *run.machine, GlypharyMain, nullptr, errors);
   run.machine->textScreen = nullptr;
   run.textScreen = textScreen.str();

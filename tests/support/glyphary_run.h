@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ struct GlypharyRun {
 };
 
 // `arguments` are command-line options of the palmtop (without --keys);
-// `keys` is a key script.
-GlypharyRun RunGlyphary(const std::vector<std::string>& arguments, const std::string& keys);
+// `keys` is a key script. `prepare`, if given, gets the machine once it is
+// set up and before the program starts (to plan DOS faults, for example).
+GlypharyRun RunGlyphary(const std::vector<std::string>& arguments, const std::string& keys,
+                        const std::function<void(palmtop::Machine&)>& prepare = nullptr);
 
 // A temporary host directory tree, removed when the test ends.
 class HostTree {

@@ -55,17 +55,6 @@ inline std::string Repeat(const std::string& key, int times) {
   return keys;
 }
 
-// The pixels of one text row of a list area, with the bar taken off when
-// it stands on that row, so that rows can be compared by the names in them.
-inline std::vector<bool> ListRowPixels(const palmtop::GraphicsEngine& screen, int left, int right, int row,
-                                       bool barOnRow) {
-  std::vector<bool> pixels;
-  for (int y = 11 * row; y <= 11 * row + 10; ++y) {
-    for (int x = left; x <= right; ++x) pixels.push_back(screen.pixel(x, y) != barOnRow);
-  }
-  return pixels;
-}
-
 // The tone of a drive that cannot be made current: 930 Hz (the timer's
 // divisor makes it 930 or 931) for 90 ms.
 inline int RefusedDriveTones(const std::vector<std::string>& trace) {
@@ -87,8 +76,43 @@ inline int Tones(const std::vector<std::string>& trace) {
   return tones;
 }
 
-constexpr int kFilesLeft = 57, kFilesRight = 202;
-constexpr int kDirsLeft = 297, kDirsRight = 444;
+// A list area, (left,87)-(right,164): the Files list (57 to 202, names at
+// x = 60) or the Directories list (297 to 444, names at x = 300).
+struct ListArea {
+  int left, right, nameX;
+};
+constexpr ListArea kFilesArea{57, 202, 60};
+constexpr ListArea kDirsArea{297, 444, 300};
+
+// The pixels of a list area with the bar on `barRow` taken off (0: no bar).
+inline std::vector<bool> ListAreaPixels(const palmtop::GraphicsEngine& screen, ListArea area, int barRow) {
+  std::vector<bool> pixels;
+  for (int y = 87; y <= 164; ++y) {
+    bool onBar = barRow != 0 && y >= 11 * barRow && y <= 11 * barRow + 10;
+    for (int x = area.left; x <= area.right; ++x) pixels.push_back(screen.pixel(x, y) != onBar);
+  }
+  return pixels;
+}
+
+// The list area as it looks with `names` in rows 8, 9, ... and no bar,
+// drawn on a palmtop of its own.
+inline std::vector<bool> ListAreaShowing(ListArea area, const std::vector<std::string>& names) {
+  palmtop::Machine scratch;
+  palmtop::Machine* before = palmtop::PlugIn(&scratch);
+  LxSetVideoMode(kVideoGraphics);
+  LxSetReplaceRule(kRuleNormal);
+  SelectFont(kFont64);
+  for (size_t i = 0; i < names.size(); ++i) DrawText(area.nameX, static_cast<int16_t>(11 * (8 + i)), names[i].c_str());
+  palmtop::PlugIn(before);
+  return ListAreaPixels(scratch.graphics, area, 0);
+}
+
+inline int DifferingPixels(const std::vector<bool>& a, const std::vector<bool>& b) {
+  if (a.size() != b.size()) return -1;
+  int differing = 0;
+  for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  return differing;
+}
 
 // A palmtop with drive C: on a host tree, for tests that call the browser's
 // operations and key loops directly (to plan DOS faults, to change the tree

@@ -28,6 +28,7 @@ struct FocusCase {
   const char* keys;
   uint8_t focus;
 };
+void PrintTo(const FocusCase& tested, std::ostream* out) { *out << tested.keys; }
 
 class FocusOrder : public ShellRun, public ::testing::WithParamInterface<FocusCase> {};
 

@@ -107,6 +107,7 @@ struct CaptionCase {
   const char* caption;
   int offset;
 };
+void PrintTo(const CaptionCase& tested, std::ostream* out) { *out << tested.caption; }
 
 class ButtonCaption : public PalmtopScreen, public ::testing::WithParamInterface<CaptionCase> {};
 
@@ -139,6 +140,7 @@ struct OkCancelCase {
   uint8_t okState;
   uint8_t cancelState;
 };
+void PrintTo(const OkCancelCase& tested, std::ostream* out) { *out << "ChoiceState " << int{tested.choice}; }
 
 class OkCancel : public PalmtopScreen, public ::testing::WithParamInterface<OkCancelCase> {};
 

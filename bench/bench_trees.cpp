@@ -1,0 +1,106 @@
+#include "bench_trees.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The 200 bytes of a valid icon: the 44 x 32 header, then the picture.
+std::vector<uint8_t> IconBytes(uint8_t rowByte) {
+  std::vector<uint8_t> bytes = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
+  bytes.resize(200, rowByte);
+  return bytes;
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0 || ::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+  ::close(descriptor);
+}
+
+std::string Numbered(const char* format, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
+// The process's scratch directory, removed at exit.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "glyphary-bench.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+    root_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+const fs::path& ScratchRoot() {
+  static Scratch scratch;
+  return scratch.root();
+}
+
+}  // namespace
+
+const IconTree& Icons() {
+  static const IconTree tree = [] {
+    IconTree made;
+    made.drive = ScratchRoot() / "icons";
+    made.start = "C:\\ICONS";
+    fs::create_directories(made.drive / "ICONS");
+    for (int n = 0; n < kIconCount; ++n) {
+      made.iconPaths.push_back(made.drive / "ICONS" / Numbered("ICON%03d.ICN", n));
+      WriteFile(made.iconPaths.back(), IconBytes(static_cast<uint8_t>(n)));
+    }
+    return made;
+  }();
+  return tree;
+}
+
+const BigTree& Big(int plainFiles) {
+  static std::map<int, std::unique_ptr<BigTree>> trees;
+  std::unique_ptr<BigTree>& tree = trees[plainFiles];
+  if (tree) return *tree;
+  tree = std::make_unique<BigTree>();
+  tree->drive = ScratchRoot() / ("big" + std::to_string(plainFiles));
+  tree->directory = tree->drive / "BIG";
+  tree->start = "C:\\BIG";
+  fs::create_directories(tree->directory);
+  const std::vector<uint8_t> icon = IconBytes(0x5A);
+  const std::vector<uint8_t> plain(64, 'x');
+  for (int n = 0; n < plainFiles; ++n) {
+    bool isIcon = n % 100 == 0;
+    WriteFile(tree->directory / Numbered(isIcon ? "F%07d.ICN" : "F%07d.DAT", n), isIcon ? icon : plain);
+  }
+  int subdirectories = plainFiles / 10;
+  for (int n = 0; n < subdirectories; ++n) fs::create_directory(tree->directory / Numbered("S%07d", n));
+  tree->entries = plainFiles + subdirectories;
+  return *tree;
+}
+
+fs::path ScratchFile(const std::string& name, const std::string& text) {
+  fs::path path = ScratchRoot() / name;
+  WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+  return path;
+}
+
+}  // namespace bench

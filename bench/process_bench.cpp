@@ -1,0 +1,100 @@
+// Whole processes: Glyphary's headless start-up to its first key wait
+// beside a trivial C++ program's, and the peak resident size of a headless
+// session over a big directory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_trees.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+struct Finished {
+  int status = -1;    // the exit status, or -1
+  long peakKib = 0;   // the peak resident size
+};
+
+// Spawns the program with its output thrown away and waits for it.
+Finished Spawn(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  Finished finished;
+  if (failed != 0) return finished;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child) return finished;
+  if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
+  finished.peakKib = usage.ru_maxrss;
+  return finished;
+}
+
+std::vector<std::string> HeadlessGlyphary(const std::filesystem::path& drive, const std::string& start,
+                                          const std::filesystem::path& keys) {
+  return {GLYPHARY_BINARY, "--drive", "C=" + drive.string(), "--start", start, "--keys", keys.string()};
+}
+
+// No keys: the run ends at the first key wait, with status 3.
+void BM_StartUp(benchmark::State& state) {
+  const IconTree& icons = Icons();
+  std::vector<std::string> command = HeadlessGlyphary(icons.drive, icons.start, "/dev/null");
+  for (auto _ : state) {
+    if (Spawn(command).status != 3) {
+      state.SkipWithError("glyphary did not stop at its first key wait");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+void BM_StartHello(benchmark::State& state) {
+  std::vector<std::string> command = {HELLO_BINARY};
+  for (auto _ : state) {
+    if (Spawn(command).status != 0) {
+      state.SkipWithError("hello failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_StartHello)->Unit(benchmark::kMillisecond);
+
+// A session over the 10,000-file directory: the start-up scan, then the
+// Files, Drive and Directories panes in turn.
+void BM_PeakResident(benchmark::State& state) {
+  const BigTree& big = Big(10000);
+  std::filesystem::path keys = ScratchFile("session.keys", "Tab Tab Down Down Down Tab Down Tab Down Down Tab");
+  std::vector<std::string> command = HeadlessGlyphary(big.drive, big.start, keys);
+  long peak = 0;
+  long helloPeak = 0;
+  for (auto _ : state) {
+    Finished session = Spawn(command);
+    if (session.status != 3) {
+      state.SkipWithError("the session did not run to its last key");
+      break;
+    }
+    peak = std::max(peak, session.peakKib);
+    helloPeak = std::max(helloPeak, Spawn({HELLO_BINARY}).peakKib);
+  }
+  state.counters["peak_kib"] = static_cast<double>(peak);
+  state.counters["hello_peak_kib"] = static_cast<double>(helloPeak);
+}
+BENCHMARK(BM_PeakResident)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bench

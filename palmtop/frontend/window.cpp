@@ -1,0 +1,167 @@
+#include "palmtop/frontend/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "palmtop/frontend/window_audio.h"
+#include "palmtop/frontend/window_keys.h"
+#include "palmtop/frontend/window_lcd.h"
+#include "palmtop/graphics/screen_image.h"
+
+namespace palmtop {
+
+namespace {
+
+// Long delays are slept in slices, each with its share of the tone queued
+// just before, so that the sound queue stays short.
+constexpr uint64_t kDelaySliceMicroseconds = 100000;
+// How often a key wait looks whether queued sound has finished playing.
+constexpr int kSoundCheckMilliseconds = 20;
+
+// glyphary-YYYYMMDD-HHMMSS.png in the current directory; a second one within
+// the same second gets -2, -3, ...
+std::string ScreenshotName() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "glyphary-%Y%m%d-%H%M%S", &local);
+  std::string name = std::string(stamp) + ".png";
+  std::error_code ignored;
+  for (int n = 2; std::filesystem::exists(name, ignored); ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+class DesktopWindow {
+ public:
+  DesktopWindow(Machine& machine, const Options& options) : machine_(machine), scale_(options.scale) {
+    machine_.onVideoMode = [this](uint8_t mode) { videoModeSet(mode); };
+    machine_.onDelay = [this](uint64_t microseconds) { delay(microseconds); };
+    machine_.speaker.onToneChange = [this](double hertz) { tones_.setFrequency(hertz); };
+    machine_.keyboard.waitForKeys = [this] { return waitForKeys(); };
+  }
+
+  ~DesktopWindow() {
+    machine_.onVideoMode = nullptr;
+    machine_.onDelay = nullptr;
+    machine_.speaker.onToneChange = nullptr;
+    machine_.keyboard.waitForKeys = nullptr;
+  }
+
+  int run(ProgramEntry program) {
+    int status = kExitNormal;
+    try {
+      status = program();
+    } catch (const KeyInputEnded&) {
+      status = kExitNormal;  // the window was closed: the power switch
+    }
+    return noWindow_ ? kExitNoWindow : status;
+  }
+
+ private:
+  void videoModeSet(uint8_t mode) {
+    if (mode == GraphicsEngine::kTextMode) {
+      lcd_.close();
+      return;
+    }
+    if (mode != GraphicsEngine::kGraphicsMode || lcd_.isOpen() || noWindow_) return;
+    // A file manager should not keep the screen saver away.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    std::string error;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+    } else {
+      // X11 takes the one-bit picture straight into the window; SDL would
+      // otherwise bring up OpenGL (and on a machine without a GPU a pool of
+      // render threads) only to copy it there.
+      if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (lcd_.open(machine_.graphics, scale_, error)) return;
+    }
+    std::cerr << "glyphary: cannot open the window: " << error << "\n"
+              << "glyphary: run headless with --keys FILE\n";
+    noWindow_ = true;
+  }
+
+  // Sleeps until the user has typed a key; false when the window is closed
+  // (or none is open), which ends the run.
+  bool waitForKeys() {
+    while (machine_.keyboard.empty()) {
+      if (!lcd_.isOpen() || closed_) return false;
+      lcd_.present(machine_.graphics);
+      SDL_Event event;
+      if (tones_.stillPlaying()) {
+        if (!SDL_WaitEventTimeout(&event, kSoundCheckMilliseconds)) continue;
+      } else if (!SDL_WaitEvent(&event)) {
+        std::cerr << "glyphary: the window's events failed: " << SDL_GetError() << "\n";
+        return false;
+      }
+      handle(event);
+    }
+    return true;
+  }
+
+  void handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) closed_ = true;
+    if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED: lcd_.invalidate(); break;
+        default: break;
+      }
+    }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) writeScreenshot();
+    for (KeyPair key : keys_.translate(event)) machine_.keyboard.push(key);
+  }
+
+  // The program's delays pass in real time here, with the screen as it
+  // stands and the speaker's tone heard for their length.
+  void delay(uint64_t microseconds) {
+    lcd_.present(machine_.graphics);
+    while (microseconds > 0) {
+      uint64_t slice = std::min(microseconds, kDelaySliceMicroseconds);
+      tones_.play(slice);
+      std::this_thread::sleep_for(std::chrono::microseconds(slice));
+      microseconds -= slice;
+    }
+  }
+
+  void writeScreenshot() {
+    std::string name = ScreenshotName();
+    if (WriteScreenImage(machine_.graphics, name)) {
+      std::cerr << "glyphary: screenshot written to " << name << "\n";
+    } else {
+      std::cerr << "glyphary: cannot write " << name << "\n";
+    }
+  }
+
+  // Shuts SDL down after the window and the sound device have closed.
+  struct SdlLifetime {
+    ~SdlLifetime() { SDL_Quit(); }
+  };
+
+  Machine& machine_;
+  int scale_;
+  SdlLifetime sdl_;
+  LcdWindow lcd_;
+  KeyTranslator keys_;
+  ToneOutput tones_;
+  bool noWindow_ = false;  // mode 6 came but the window could not open
+  bool closed_ = false;
+};
+
+}  // namespace
+
+int RunWindow(Machine& machine, const Options& options, ProgramEntry program) {
+  DesktopWindow window(machine, options);
+  return window.run(program);
+}
+
+}  // namespace palmtop

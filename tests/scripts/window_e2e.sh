@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The desktop window end to end, under Xvfb: keys typed with xdotool reach
+# the palmtop as the headless runner's key script delivers them, and the
+# window's own pixels, scaled down, show the headless runner's screen at
+# every check; the idle program sleeps; resizing keeps a whole scale; F12
+# writes a screenshot; F10 ends the run with status 0, and so does the
+# window's close button. Arguments: the glyphary binary, the source directory.
+set -euo pipefail
+glyphary="$1"
+helpers="$2/tests/window"
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-prerequisites.sh test installs it)"
+done
+if command -v xwd >/dev/null; then
+  grab() { xwd -silent -id "$1" >"$2"; }
+elif command -v import >/dev/null; then
+  grab() { import -window "$1" -depth 8 "ppm:$2"; }
+else
+  skip "nothing reads a window's pixels: install x11-apps (xwd) or imagemagick (import)"
+fi
+status=0
+SDL_VIDEODRIVER=offscreen "$glyphary" --machine pc >/dev/null 2>&1 </dev/null || status=$?
+[ "$status" -eq 0 ] || skip "this glyphary has no desktop window (built without SDL2)"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/window_e2e.XXXXXX")"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  {
+    echo "FAIL: $*"
+    if [ -s "$work/errors" ]; then
+      echo "glyphary said:"
+      cat "$work/errors"
+    fi
+  } >&2
+  exit 1
+}
+
+# A free display of our own; Xvfb writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 2048x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_VIDEODRIVER=x11
+export SDL_AUDIODRIVER=dummy  # the error box beeps; a developer's speakers stay quiet
+
+icon() {  # icon FILE ROWBYTE: a valid 200-byte icon
+  mkdir -p "$(dirname "$1")"
+  python3 -c "import sys; sys.stdout.buffer.write(bytes([1,0,1,0,44,0,32,0]) + bytes([int(sys.argv[1], 16)]) * 192)" "$2" >"$1"
+}
+make_tree() {
+  icon "$1/ALPHA.ICN" AA
+  icon "$1/BETA.ICN" 0F
+  head -c 120 "$1/ALPHA.ICN" >"$1/SHORT.ICN"
+  icon "$1/GAMES/DICE.ICN" 3C
+}
+
+# The session: xdotool's action | the same keys as key-script tokens. A
+# "check" compares the window with the headless runner's screen at that point.
+steps=(
+  "check"
+  "key F5|F5"                # no file selected: the error box, and its beep
+  "check"
+  "key KP_Enter|Enter"       # the keypad's Enter closes it
+  "key Tab|Tab"
+  "key shift+Tab|S-Tab"
+  "key Tab Tab|Tab Tab"      # on to the Files pane
+  "key Down|Down"
+  "check"
+  "key Menu|Menu"            # the PC's Menu key opens the menu bar
+  "check"
+  "key Escape|Esc"
+  "check"
+  "key alt|Menu"             # so does Alt pressed and released alone
+  "check"
+  "key Escape|Esc"
+  "check"
+  "key F11|Menu"             # and F11
+  "check"
+  "key Escape|Esc"
+  "key F4|F4"                # Rename: the name field takes typed characters
+  "type q£x|\"q£x\""
+  "key BackSpace|BS"
+  "check"
+)
+
+# The headless runner's screens at each check.
+make_tree "$work/headless"
+checks=0
+for step in "${steps[@]}"; do
+  if [ "$step" = check ]; then
+    checks=$((checks + 1))
+    echo "shot:$work/expected-$checks.pbm"
+  else
+    echo "${step#*|}"
+  fi
+done >"$work/keys"
+echo "Esc F10" >>"$work/keys"
+status=0
+"$glyphary" --drive "C=$work/headless" --keys "$work/keys" >/dev/null 2>"$work/errors" || status=$?
+[ "$status" -eq 0 ] || fail "the headless run ended with status $status"
+
+alive() { kill -0 "$1" 2>/dev/null; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }  # user and system CPU time
+# Waits (10 s at most) until the window shows the expected screen.
+expect_window() {  # expect_window PID WINDOW EXPECTED.pbm [SCALE]
+  local deadline=$((SECONDS + 10)) verdict
+  while :; do
+    alive "$1" || fail "glyphary ended while ${3##*/} was due"
+    grab "$2" "$work/window.img" || fail "cannot read the window's pixels"
+    if verdict="$(python3 "$helpers/compare_window.py" "$work/window.img" "$3" ${4:-})"; then
+      return 0
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window does not show ${3##*/}: $verdict"
+    sleep 0.2
+  done
+}
+wait_for_end() {  # wait_for_end PID: sets status to its exit status; 10 s at most
+  local deadline=$((SECONDS + 10))
+  while alive "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+  alive "$1" && fail "glyphary did not end"
+  status=0
+  wait "$1" || status=$?
+}
+open_window() {  # open_window PID: the window's id once it is mapped
+  local window
+  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
+  [ -n "$window" ] || fail "no window appeared"
+  alive "$1" || fail "glyphary ended instead of opening its window"
+  xdotool windowfocus --sync "$window"
+  echo "$window"
+}
+
+# The same keys in the window.
+make_tree "$work/window"
+mkdir "$work/cwd"
+(cd "$work/cwd" && exec "$glyphary" --drive "C=$work/window" --scale 2) >/dev/null 2>"$work/errors" &
+pid=$!
+pids+=("$pid")
+window="$(open_window "$pid")"
+checks=0
+for step in "${steps[@]}"; do
+  if [ "$step" = check ]; then
+    checks=$((checks + 1))
+    expect_window "$pid" "$window" "$work/expected-$checks.pbm" 2
+  else
+    # shellcheck disable=SC2086  # the action is xdotool's words
+    xdotool ${step%%|*}
+  fi
+done
+
+# Resized, the screen keeps a whole scale, centred.
+xdotool windowmove "$window" 0 0 windowsize "$window" 1500 700
+expect_window "$pid" "$window" "$work/expected-$checks.pbm"
+echo "the window shows the headless screens at every check, also resized"
+
+# Waiting for a key, the process sleeps.
+hertz="$(getconf CLK_TCK)"
+before="$(ticks "$pid")"
+sleep 3
+used=$(($(ticks "$pid") - before))
+[ "$used" -le $((hertz * 3 / 50)) ] || fail "the idle window used $used of $((hertz * 3)) CPU ticks in 3 seconds"
+echo "idle for 3 s: $used CPU ticks"
+
+xdotool key F12
+for _ in $(seq 50); do
+  compgen -G "$work/cwd/glyphary-*.png" >/dev/null && break
+  sleep 0.1
+done
+shot="$(compgen -G "$work/cwd/glyphary-*.png" | head -n1)" || fail "F12 wrote no screenshot"
+[ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$shot is no PNG"
+grep -q "screenshot written to ${shot##*/}" "$work/errors" || fail "F12 did not name ${shot##*/}"
+echo "F12 wrote ${shot##*/}"
+
+xdotool key Escape F10
+wait_for_end "$pid"
+[ "$status" -eq 0 ] || fail "F10 ended the run with status $status"
+echo "F10 ended the run with status 0"
+
+# The close button is the power switch: the run ends cleanly, with status 0,
+# and the screen is still written.
+(exec "$glyphary" --drive "C=$work/window" --screen "$work/closed.pbm") >/dev/null 2>"$work/errors" &
+pid=$!
+pids+=("$pid")
+window="$(open_window "$pid")"
+expect_window "$pid" "$window" "$work/expected-1.pbm" 3
+python3 "$helpers/close_window.py" "$window"
+wait_for_end "$pid"
+[ "$status" -eq 0 ] || fail "closing the window ended the run with status $status"
+[ -s "$work/closed.pbm" ] || fail "no screen was written after the window closed"
+echo "closing the window ended the run with status 0"
+
+# A foreign machine's refusal opens no window: the run ends by itself.
+status=0
+timeout 20 "$glyphary" --machine pc >"$work/refusal" 2>"$work/errors" </dev/null || status=$?
+[ "$status" -eq 0 ] || fail "the refusal on profile pc ended with status $status"
+grep -q "runs ONLY on HP100 or 200LX" "$work/refusal" || fail "no refusal printed on profile pc"
+echo "profile pc: the refusal, no window"
