@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
       {"EMBLEM.ICN", std::vector<uint8_t>(EmblemPicture, EmblemPicture + sizeof EmblemPicture)},
       {"HOURGLAS.ICN", Hourglass().fileBytes()},
       {"HOUSE.ICN", House().fileBytes()},
-      {"BROKEN.ICN", brokenIcon},
+      {"TORN.ICN", brokenIcon},
       {"GAMES/DICE.ICN", Dice().fileBytes()},
       {"TOOLS/CLOCK.ICN", Clock().fileBytes()},
       {"TOOLS/MAIL/LETTER.ICN", Letter().fileBytes()},

@@ -1,6 +1,8 @@
 // Planned failures of single DOS calls, for tests: the n-th use of a call,
 // counted from the moment it is planned, fails with a chosen DOS error, or a
-// write stores fewer bytes than asked and reports the short count.
+// write stores fewer bytes than asked and reports the short count. A call
+// that fails this way does nothing, except a close, which still frees its
+// handle.
 #pragma once
 
 #include <cstdint>

@@ -57,7 +57,13 @@ class DosFileSystem {
   DosFaultPlan faults;
 
   // The DOS functions. Drives are numbered 0 = A:; each call returns 0 or a
-  // DOS error code.
+  // DOS error code: 3 when the directory of a path is missing, lies on a
+  // drive that is not present, would pass 64 characters after "X:", or climbs
+  // above the root; 2 when its last name is missing (also for a find first
+  // that matches nothing; 18 when a find next has no more); 5 for a
+  // directory where a file is wanted, a read-only file to change, and a
+  // rename onto a name that exists; 19 for every change on a write-protected
+  // drive.
   int currentDrive() const { return currentDrive_; }
   bool selectDrive(int drive);
   // The current directory of a drive without drive and leading backslash

@@ -54,7 +54,15 @@ const char* UsageText() {
          "  \"text\" types each character; raw:CC:SS queues character code CC and scan code SS (hex);\n"
          "  shot:PATH writes the screen at that point (.pbm or .png)\n"
          "\n"
-         "Exit status: 0 the program ended by itself, 2 usage error, 3 the key input ran out.\n";
+         "Without --keys the palmtop runs in a desktop window, which takes these keys:\n"
+         "  Tab, Shift-Tab, Enter (either one), Esc, Backspace, the arrows, F1..F10: the palmtop's own\n"
+         "  letters, digits and signs: as typed (the host's keyboard layout applies; code page 437)\n"
+         "  F11, the PC's Menu key, or Alt pressed and released alone: the palmtop's Menu key (C8h)\n"
+         "  F12: writes the screen to glyphary-YYYYMMDD-HHMMSS.png in the current directory\n"
+         "Closing the window is the power switch: the run ends (status 0) at the next key it waits for.\n"
+         "\n"
+         "Exit status: 0 the program ended by itself, 1 the window could not open, 2 usage error,\n"
+         "3 the key input ran out.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {

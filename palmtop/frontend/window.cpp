@@ -35,7 +35,9 @@ std::string ScreenshotName() {
   std::strftime(stamp, sizeof stamp, "glyphary-%Y%m%d-%H%M%S", &local);
   std::string name = std::string(stamp) + ".png";
   std::error_code ignored;
-  for (int n = 2; std::filesystem::exists(name, ignored); ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+  for (int n = 2; std::filesystem::exists(name, ignored); ++n) {
+    name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+  }
   return name;
 }
 
@@ -78,11 +80,18 @@ class DesktopWindow {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
     } else {
-      // X11 takes the one-bit picture straight into the window; SDL would
-      // otherwise bring up OpenGL (and on a machine without a GPU a pool of
-      // render threads) only to copy it there.
-      if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      if (lcd_.open(machine_.graphics, scale_, error)) return;
+      std::string driver = SDL_GetCurrentVideoDriver();
+      bool invisible = driver == "offscreen" || driver == "dummy";
+      if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+        // SDL falls back on a window nobody can see when there is no display.
+        error = "no display to show it on (is DISPLAY set?)";
+      } else {
+        // These drivers take the one-bit picture straight into the window;
+        // SDL would otherwise bring up OpenGL (and on a machine without a
+        // GPU a pool of render threads) only to copy it there.
+        if (driver == "x11" || invisible) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (lcd_.open(machine_.graphics, scale_, error)) return;
+      }
     }
     std::cerr << "glyphary: cannot open the window: " << error << "\n"
               << "glyphary: run headless with --keys FILE\n";

@@ -48,9 +48,9 @@ void ChangeDrive() {
   }
   bool backWhereItWas = DosChangeDirectoryAndDrive(CurrentDir.chars) == 0;
   SoundRefusedDrive();
-  // When even the way back fails (the previous medium is gone), DOS has left
-  // some other directory current; the lists must show that one, so it is
-  // scanned as after a change.
+  // When even the way back fails (the previous directory or its medium is
+  // gone), whatever DOS has current now is scanned as after a change, so
+  // that CurrentDir and the lists name the real current directory.
   if (!backWhereItWas) ScanNewDirectory();
 }
 

@@ -46,8 +46,7 @@ void CollectIconFiles() {
 // Reads the entry's attributes by its name and keeps it when it is a
 // directory; false when the query failed, which ends the list.
 bool ExamineDirectoryCandidate() {
-  bool queried = DosGetAttributes(FoundEntry.name, EntryAttr) == 0;
-  if (!queried) EntryAttr = 0;
+  bool queried = DosGetAttributes(FoundEntry.name, EntryAttr) == 0;  // 0 when it fails
   if ((EntryAttr & kAttrDirectory) != 0) {
     ++DirCount;
     SetText(DirNames[DirCount], FoundEntry.name);

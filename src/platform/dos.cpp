@@ -173,10 +173,12 @@ uint16_t DosChangeDirectoryAndDrive(const char* path) {
 
 namespace {
 
+// The search record of the file search; it stays the current one afterwards.
+DosSearchRecord FileSearchRecord;
+
 // Finds a plain file (no directory, no volume label) by its path.
 bool PlainFileExists(const char* path) {
-  DosSearchRecord record;
-  DosSetSearchRecord(&record);
+  DosSetSearchRecord(&FileSearchRecord);
   return DosFindFirst(path, kAttrReadOnly | kAttrArchive) == 0;
 }
 

@@ -64,6 +64,7 @@ uint16_t DosChangeDirectoryAndDrive(const char* path);
 // Looks for a file (not a directory or volume label) named `name` in the
 // current directory, then in each directory of the semicolon-separated
 // list; `found` receives the path it was found under, or "" (79 + 1 bytes).
+// It searches with a record of its own, which stays the current one.
 void DosFileSearch(const char* name, const char* directoryList, char* found);
 // The value of an environment variable (name upper-cased), or "" (255 + 1 bytes).
 void DosGetEnvironmentValue(const char* name, char* value);

@@ -120,6 +120,40 @@ TEST_F(BrowserFilesPane, LeavesOnTabShiftTabAndF10) {
   EXPECT_EQ(quit.status, 0);
 }
 
+class BrowserFilesPaneOpens : public ::testing::TestWithParam<std::string> {};
+
+// Help and About open their boxes from the key or from the menu; the keys
+// run out while the box waits.
+TEST_P(BrowserFilesPaneOpens, TheBoxOfItsKey) {
+  HostTree tree;
+  MakeIconFiles(tree, "", 2);
+  GlypharyRun plain = RunOnTree(tree, KeysToFiles());
+  GlypharyRun opened = RunOnTree(tree, KeysToFiles() + GetParam());
+  ASSERT_EQ(opened.status, 3) << opened.errors;
+  EXPECT_NE(opened.machine->graphics.pixels(), plain.machine->graphics.pixels());
+  EXPECT_EQ(Tones(opened.trace()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneOpens, ::testing::Values("F1", "F7", "Menu Right Enter"));
+
+class BrowserFilesPaneEdit : public ::testing::TestWithParam<std::string> {};
+
+// Enter, F2 and the menu's Edit start the editor on the selected file; the
+// rescan after it puts the bar back on the first file.
+TEST_P(BrowserFilesPaneEdit, EditsTheSelectedFileAndRefreshes) {
+  HostTree tree;
+  MakeIconFiles(tree, "", 3);
+  GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down " + GetParam() + " Esc");  // Esc leaves the editor
+  ASSERT_EQ(run.status, 3) << run.errors;
+  EXPECT_TRUE(run.traceHas("exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE I002.ICN"));
+  EXPECT_EQ(FocusTarget, kFocusFiles);
+  EXPECT_EQ(SelectedFile, 1);
+  EXPECT_EQ(FilesBarRow, 8);
+  EXPECT_EQ(IconBuffer[8], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneEdit, ::testing::Values("Enter", "F2", "Menu Enter Enter"));
+
 using BrowserRefresh = BrowserMachine;
 
 // The last step of every file command: a rescan with the bar and the

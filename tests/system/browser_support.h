@@ -123,6 +123,7 @@ class BrowserMachine : public PalmtopScreen {
     PalmtopScreen::SetUp();
     ASSERT_TRUE(machine.dos.mapDrive('C', tree.root(), false));
     LxSetReplaceRule(kRuleNormal);
+    BrowseMode = kBrowsing;  // as start-up sets it
   }
   void TearDown() override {
     BrowseMode = kBrowsing;

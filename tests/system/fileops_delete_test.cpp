@@ -24,6 +24,7 @@ struct ChoiceCase {
   const char* keys;  // in the open dialog
   bool deletes;
 };
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.keys; }
 
 class DeleteChoice : public Delete, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -74,6 +75,7 @@ struct RefusalCase {
   const char* keys;  // from F5 on, up to the open refusal box
   const char* kept;  // the file, on the host
 };
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class DeleteRefusal : public Delete, public ::testing::WithParamInterface<RefusalCase> {};
 

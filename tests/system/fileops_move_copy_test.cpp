@@ -29,9 +29,6 @@ class MoveCopy : public FileCommandTest {
     c.file("B.ICN", IconBytes(0x22));
     c.directory("SUB");
   }
-
-  // The screen in the Files pane before the command.
-  std::vector<uint8_t> filesPane() { return run(kToFiles).machine->graphics.pixels(); }
 };
 
 // A host file expected after the command: its bytes, or absent.
@@ -69,6 +66,7 @@ struct CarryCase {
   std::vector<HostFile> files;
   std::function<void(MoveCopy&)> arrange = [](MoveCopy&) {};
 };
+void PrintTo(const CarryCase& c, std::ostream* out) { *out << c.name; }
 
 class Carry : public MoveCopy, public ::testing::WithParamInterface<CarryCase> {};
 
@@ -151,6 +149,7 @@ struct FailureCase {
   std::vector<HostFile> files;
   std::function<void(MoveCopy&)> arrange = [](MoveCopy&) {};
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class Failure : public MoveCopy, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -206,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FailedCloseOfTheNewFile", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 3, 5); }); }},
-        FailureCase{"FailedCreate", "F3 Enter F8", CopyFailedBox(), "C:\\", {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+        FailureCase{"FailedCreate", "F3 Enter F8", CopyFailedBox(), "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Create, 1, 4); }); }},
         // A directory whose name ends in .ICN is listed as an icon file but
         // cannot be read: nothing is created in the destination.
@@ -248,7 +248,8 @@ TEST_F(MoveCopy, FailedReturnToTheSourceListsTheCurrentDirectory) {
   GlypharyRun cancelled = run(kToFiles + "F3 " + kToDriveE + "F9");
   std::string current;
   ASSERT_EQ(cancelled.machine->dos.getDirectory(cancelled.machine->dos.currentDrive(), current), 0);
-  std::string expected = std::string(1, static_cast<char>('A' + cancelled.machine->dos.currentDrive())) + ":\\" + current;
+  char drive = static_cast<char>('A' + cancelled.machine->dos.currentDrive());
+  std::string expected = std::string(1, drive) + ":\\" + current;
   EXPECT_TRUE(TextIs(CurrentDir, expected.c_str())) << CurrentDir.chars << " " << expected;
   EXPECT_EQ(BrowseMode, kBrowsing);
   EXPECT_TRUE(c.exists("SUB/S.ICN"));

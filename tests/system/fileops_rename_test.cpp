@@ -22,6 +22,7 @@ struct NameCase {
   const char* keys;     // in the open dialog, the focus in the field
   const char* newName;  // the host file A.ICN becomes, or "" when nothing changes
 };
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.keys; }
 
 class RenameKeys : public Rename, public ::testing::WithParamInterface<NameCase> {};
 
@@ -96,6 +97,7 @@ struct FailureCase {
   std::function<void(Rename&)> arrange;
   std::vector<BoxLine> box;  // empty: no box
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class RenameFailure : public Rename, public ::testing::WithParamInterface<FailureCase> {};
 

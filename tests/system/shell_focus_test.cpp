@@ -85,7 +85,7 @@ TEST(ForeignMachine, IsRefusedWithTwoLinesAndExitCodeZero) {
   for (size_t read; (read = fread(chunk.data(), 1, chunk.size(), program)) > 0;) output.append(chunk.data(), read);
   int status = pclose(program);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(output, "Sorry..This program runs ONLY on HP100 or 200LX!\nProgram Aborted.");
+  EXPECT_EQ(output, "Sorry..This program runs ONLY on HP100 or 200LX!\nProgram Aborted.\n");
   std::ifstream trace(scratch.path("trace"));
   for (std::string line; std::getline(trace, line);) EXPECT_NE(line.rfind("mode", 0), 0u) << line;
 }
