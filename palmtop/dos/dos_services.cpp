@@ -89,8 +89,8 @@ uint16_t Execute(Machine& machine, Registers& registers) {
   std::string tail = DosText(registers.esBx);
   machine.trace.record("exec " + CodePage437ToUtf8(program) + " " + CodePage437ToUtf8(tail));
   if (!machine.runProgram) return kDosFileNotFound;
-  machine.runProgram(machine, program, tail);  // the exit code stays with the child
-  return 0;
+  // The exit code stays with the child; a program that does not start fails the call.
+  return machine.runProgram(machine, program, tail) < 0 ? kDosFileNotFound : 0;
 }
 
 }  // namespace

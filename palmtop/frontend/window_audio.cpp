@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <string>
 #include <vector>
 
 namespace palmtop {
@@ -13,6 +12,7 @@ namespace palmtop {
 namespace {
 constexpr int kWantedRate = 44100;
 constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep the beep from hurting
+
 // Keeps what sound libraries print straight to standard error (ALSA does,
 // several lines, on a machine with no sound card) off the terminal while
 // the default driver is tried; a failure is reported in one line instead.

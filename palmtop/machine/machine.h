@@ -35,8 +35,9 @@ struct Machine {
   bool biosSetUpCalled = false;
   std::function<void(uint64_t microseconds)> onDelay;  // the window sleeps for real
   std::function<void(uint8_t mode)> onVideoMode;       // the window opens on 6, closes on 3
-  // Runs a program that DOS executes; returns its exit code. Unset: every
-  // program fails to start.
+  // Runs a program that DOS executes; returns its exit code, or a negative
+  // value when it does not start (execute then fails with error 2). Unset:
+  // every program fails to start.
   std::function<int(Machine&, const std::string& program, const std::string& tail)> runProgram;
 
   Machine();

@@ -11,8 +11,7 @@ namespace palmtop {
 
 namespace {
 
-// What the hook answers for a program that does not start; DOS does not
-// pass it on.
+// What the hook answers for a program that does not start.
 constexpr int kNotStarted = -1;
 
 // The DOS name of the plain file that `path` names, or nothing.

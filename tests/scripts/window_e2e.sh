@@ -147,7 +147,9 @@ open_window() {  # open_window PID: the window's id once it is mapped
 # The same keys in the window.
 make_tree "$work/window"
 mkdir "$work/cwd"
-(cd "$work/cwd" && exec "$glyphary" --drive "C=$work/window" --scale 2) >/dev/null 2>"$work/errors" &
+# SDL's disk driver records the sound in real time, as a sound card would play it.
+(cd "$work/cwd" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+  exec "$glyphary" --drive "C=$work/window" --scale 2 --trace "$work/trace") >/dev/null 2>"$work/errors" &
 pid=$!
 pids+=("$pid")
 window="$(open_window "$pid")"
@@ -189,6 +191,28 @@ xdotool key Escape F10
 wait_for_end "$pid"
 [ "$status" -eq 0 ] || fail "F10 ended the run with status $status"
 echo "F10 ended the run with status 0"
+
+# The error box's beep sounded as a square wave of the traced tone and length
+# (the window plays 16-bit mono at 44100 Hz).
+[ -s "$work/sound.raw" ] || fail "no sound was played"
+python3 - "$work/sound.raw" "$(grep '^tone ' "$work/trace")" <<'EOF' || fail "the beep does not sound as traced"
+import struct
+import sys
+
+data = open(sys.argv[1], "rb").read()
+samples = struct.unpack("<%dh" % (len(data) // 2), data)
+_, hertz, milliseconds = sys.argv[2].split()
+sounding = [i for i, value in enumerate(samples) if value]
+tone = samples[sounding[0]:sounding[-1] + 1]
+length = len(tone) / 44.1
+rises = sum(1 for a, b in zip(tone, tone[1:]) if a < 0 < b)
+measured = (rises + 1) / (len(tone) / 44100)
+print(f"the beep: {measured:.0f} Hz for {length:.1f} ms, traced {hertz} Hz for {milliseconds} ms")
+if len(set(tone)) != 2 or -min(tone) != max(tone):
+    sys.exit("not a square wave")
+if abs(length - int(milliseconds)) > 1 or abs(measured - int(hertz)) > int(hertz) * 0.02:
+    sys.exit("not the traced tone")
+EOF
 
 # The close button is the power switch: the run ends cleanly, with status 0,
 # and the screen is still written.
