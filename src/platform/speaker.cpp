@@ -15,7 +15,9 @@ uint8_t PortIn(uint16_t port) { return ReadPort(port); }
 void PortOut(uint16_t port, uint8_t value) { WritePort(port, value); }
 
 void SpeakerOn(uint16_t hertz) {
-  uint16_t divisor = static_cast<uint16_t>(kTimerClockHz / (hertz ? hertz : 1));
+  // The divisor nearest to the frequency asked for.
+  uint32_t wanted = hertz ? hertz : 1;
+  uint16_t divisor = static_cast<uint16_t>((kTimerClockHz + wanted / 2) / wanted);
   PortOut(kTimerControl, kChannel2SquareWave);
   PortOut(kTimerData2, LowByte(divisor));
   PortOut(kTimerData2, HighByte(divisor));

@@ -2,9 +2,10 @@
 # The desktop window end to end, under Xvfb: keys typed with xdotool reach
 # the palmtop as the headless runner's key script delivers them, and the
 # window's own pixels, scaled down, show the headless runner's screen at
-# every check; the idle program sleeps; resizing keeps a whole scale; F12
-# writes a screenshot; F10 ends the run with status 0, and so does the
-# window's close button. Arguments: the glyphary binary, the source directory.
+# every check; resizing keeps a whole scale; the idle program sleeps; a beep
+# sounds as traced; F12 writes a screenshot; F10 ends the run with status 0,
+# and so does the window's close button; a refusal opens no window.
+# Arguments: the glyphary binary, the source directory.
 set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
@@ -55,7 +56,7 @@ done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_VIDEODRIVER=x11
-export SDL_AUDIODRIVER=dummy  # the error box beeps; a developer's speakers stay quiet
+export SDL_AUDIODRIVER=dummy  # no run sounds on a developer's speakers
 
 icon() {  # icon FILE ROWBYTE: a valid 200-byte icon
   mkdir -p "$(dirname "$1")"
@@ -205,8 +206,8 @@ _, hertz, milliseconds = sys.argv[2].split()
 sounding = [i for i, value in enumerate(samples) if value]
 tone = samples[sounding[0]:sounding[-1] + 1]
 length = len(tone) / 44.1
-rises = sum(1 for a, b in zip(tone, tone[1:]) if a < 0 < b)
-measured = (rises + 1) / (len(tone) / 44100)
+rises = [i for i, (a, b) in enumerate(zip(tone, tone[1:])) if a < 0 < b]
+measured = (len(rises) - 1) / ((rises[-1] - rises[0]) / 44100)
 print(f"the beep: {measured:.0f} Hz for {length:.1f} ms, traced {hertz} Hz for {milliseconds} ms")
 if len(set(tone)) != 2 or -min(tone) != max(tone):
     sys.exit("not a square wave")

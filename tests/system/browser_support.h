@@ -55,17 +55,10 @@ inline std::string Repeat(const std::string& key, int times) {
   return keys;
 }
 
-// The tone of a drive that cannot be made current: 930 Hz (the timer's
-// divisor makes it 930 or 931) for 90 ms.
+// The tone of a drive that cannot be made current: 930 Hz for 90 ms.
 inline int RefusedDriveTones(const std::vector<std::string>& trace) {
   int tones = 0;
-  for (const std::string& line : trace) {
-    int hertz = 0, milliseconds = 0;
-    if (std::sscanf(line.c_str(), "tone %d %d", &hertz, &milliseconds) == 2 && hertz >= 929 && hertz <= 931 &&
-        milliseconds == 90) {
-      ++tones;
-    }
-  }
+  for (const std::string& line : trace) tones += line == "tone 930 90";
   return tones;
 }
 
