@@ -11,6 +11,7 @@ void DosFaultPlan::shortWriteAt(unsigned use, uint16_t bytesStored) {
 }
 
 std::optional<DosFault> DosFaultPlan::take(DosCall call) {
+  ++uses_[static_cast<size_t>(call)];
   std::optional<DosFault> due;
   for (auto it = planned_.begin(); it != planned_.end();) {
     if (it->call == call && --it->usesLeft == 0) {

@@ -5,6 +5,7 @@
 // handle.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@ enum class DosCall {
   GetAttributes,
   FreeSpace,
 };
+constexpr size_t kDosCallCount = static_cast<size_t>(DosCall::FreeSpace) + 1;
 
 struct DosFault {
   uint16_t error = 0;                  // the DOS error the call reports
@@ -39,6 +41,9 @@ class DosFaultPlan {
   void clear() { planned_.clear(); }
   // Counts one use of the call; the fault planned for this use, if any.
   std::optional<DosFault> take(DosCall call);
+  // How often the call was used since power-on, planned or not: a test
+  // that runs a command once learns which uses it may plan to fail.
+  unsigned uses(DosCall call) const { return uses_[static_cast<size_t>(call)]; }
 
  private:
   struct Planned {
@@ -47,6 +52,7 @@ class DosFaultPlan {
     DosFault fault;
   };
   std::vector<Planned> planned_;
+  std::array<unsigned, kDosCallCount> uses_{};
 };
 
 }  // namespace palmtop

@@ -6,6 +6,7 @@ KeyPair Keyboard::read() {
   while (queue_.empty()) {
     if (!waitForKeys || !waitForKeys()) throw KeyInputEnded{};
   }
+  if (beforeRead) beforeRead();
   KeyPair key = queue_.front();
   queue_.pop_front();
   return key;

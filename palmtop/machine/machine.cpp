@@ -51,6 +51,7 @@ Machine& CurrentMachine() {
 
 void CallInterrupt(uint8_t vector, Registers& registers) {
   palmtop::Machine& machine = palmtop::CurrentMachine();
+  if (machine.beforeInterrupt) machine.beforeInterrupt(vector, registers);
   switch (vector) {
     case 0x15: palmtop::HandleBiosInterrupt(machine, registers); break;
     case 0x16: palmtop::HandleKeyboardInterrupt(machine, registers); break;

@@ -39,6 +39,9 @@ struct Machine {
   // value when it does not start (execute then fails with error 2). Unset:
   // every program fails to start.
   std::function<int(Machine&, const std::string& program, const std::string& tail)> runProgram;
+  // Sees every software interrupt the program makes, before it is handled
+  // (tests watch the program's service calls through it).
+  std::function<void(uint8_t vector, const Registers& registers)> beforeInterrupt;
 
   Machine();
   void setEnvironment(const std::string& name, const std::string& value);

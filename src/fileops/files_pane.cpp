@@ -18,8 +18,6 @@ void ShowSelectedFile() {
   ShowIconPreview();
 }
 
-bool LeavesFilesPane(KeyCode key) { return key == kKeyTab || key == kKeyShiftTab || key == kKeyF10; }
-
 }  // namespace
 
 // Each pass tests the key against the rows below in this order; a row sees
@@ -45,7 +43,7 @@ void RunFilesPane() {
     if (LastKey == kKeyF5) DeleteIconFile();
     if (LastKey == kKeyF4) RenameIconFile();
     if (LastKey == kKeyF3 || LastKey == kKeyF6) MoveOrCopyIconFile();
-    if (LeavesFilesPane(LastKey)) {
+    if (LeavesFocusTarget(LastKey)) {
       ClearRect(501, 114, 545, 146);  // the icon picture; the focus loop clears its caption
       return;
     }

@@ -21,8 +21,6 @@ namespace {
 constexpr uint16_t kPalmtopSignatureBx = 0x4850;
 constexpr uint16_t kPalmtopVersionCx = 0x0102;
 
-bool LeavesFocusTarget(KeyCode key) { return key == kKeyF10 || key == kKeyTab || key == kKeyShiftTab; }
-
 void RefuseForeignMachine() {
   DosPrint("Sorry..This program runs ONLY on HP100 or 200LX!\r\nProgram Aborted.$");
 }

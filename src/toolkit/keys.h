@@ -36,5 +36,8 @@ extern KeyCode LastKey;
 void ReadKeyCode();
 // Reads keys until Enter or F9, then sets LastKey to 0.
 void WaitForOk();
+// True for Tab, Shift-Tab and F10, with which a focus target hands the
+// keyboard back to the focus loop.
+inline bool LeavesFocusTarget(KeyCode key) { return key == kKeyTab || key == kKeyShiftTab || key == kKeyF10; }
 // True for F2 to F6, the file commands.
 inline bool IsFileCommandKey(KeyCode key) { return key > kKeyF1 && key < kKeyF7; }

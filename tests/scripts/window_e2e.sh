@@ -54,7 +54,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 export SDL_VIDEODRIVER=x11
 export SDL_AUDIODRIVER=dummy  # no run sounds on a developer's speakers
 
@@ -122,7 +123,7 @@ expect_window() {  # expect_window PID WINDOW EXPECTED.pbm [SCALE]
   while :; do
     alive "$1" || fail "glyphary ended while ${3##*/} was due"
     grab "$2" "$work/window.img" || fail "cannot read the window's pixels"
-    if verdict="$(python3 "$helpers/compare_window.py" "$work/window.img" "$3" ${4:-})"; then
+    if verdict="$(python3 "$helpers/compare_window.py" "$work/window.img" "$3" ${4:+"$4"})"; then
       return 0
     fi
     [ "$SECONDS" -lt "$deadline" ] || fail "the window does not show ${3##*/}: $verdict"
