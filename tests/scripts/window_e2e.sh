@@ -58,6 +58,7 @@ DISPLAY=":$(head -n1 "$work/display")"
 export DISPLAY
 export SDL_VIDEODRIVER=x11
 export SDL_AUDIODRIVER=dummy  # no run sounds on a developer's speakers
+export LSAN_OPTIONS="suppressions=$helpers/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"  # a sanitized build
 
 icon() {  # icon FILE ROWBYTE: a valid 200-byte icon
   mkdir -p "$(dirname "$1")"
