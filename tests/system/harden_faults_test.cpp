@@ -334,12 +334,20 @@ INSTANTIATE_TEST_SUITE_P(
 namespace harden_test {
 namespace {
 TEST_F(FaultRun, Experiment) {
-  GlypharyRun done = run("F3 F8 Enter", 0, [](DosFaultPlan& plan) {
-    plan.failAt(DosCall::FindFirst, 1, 2);
-    plan.failAt(DosCall::FindFirst, 2, 2);
-  });
-  std::cerr << "exists " << c.exists("ALPHA.ICN") << " size " << c.read("ALPHA.ICN").size() << "\n";
-  EXPECT_TRUE(KeepsEveryIcon(before, after, *watch));
+  std::vector<std::pair<DosCall,unsigned>> all;
+  for (size_t k = 0; k < palmtop::kDosCallCount; ++k) for (unsigned u = 1; u <= 12; ++u) all.push_back({DosCall(k), u});
+  for (const char* keys : {"F3 F8 Enter F10", "F6 F8 Enter F10", "F3 Tab Down Down Down Down Enter F8 Enter F10", "F3 Enter F8 Enter F10"}) {
+  Census start = TakeCensus({c.root(), e.root()});
+  int bad = 0;
+  for (size_t a = 0; a < all.size(); ++a) for (size_t b = a + 1; b < all.size(); ++b) {
+    for (const fs::path& root : {c.root(), e.root()}) for (const auto& entry : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(entry.path());
+    for (const auto& [path, contents] : start) { std::filesystem::create_directories(path.parent_path()); std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()), contents.size()); }
+    run(keys, 0, [&](DosFaultPlan& plan) { plan.failAt(all[a].first, all[a].second, 5); plan.failAt(all[b].first, all[b].second, 5); });
+    auto r = KeepsEveryIcon(start, after, *watch);
+    if ((!r || !watch->problems.empty()) && bad++ < 12) std::cerr << keys << " | " << CallName(all[a].first) << " " << all[a].second << " + " << CallName(all[b].first) << " " << all[b].second << ": " << r.message() << (watch->problems.empty() ? "" : watch->problems[0]) << "\n";
+  }
+  std::cerr << keys << ": " << bad << " bad\n";
+  }
 }
 }
 }
