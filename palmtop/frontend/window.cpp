@@ -13,6 +13,7 @@
 #include "palmtop/frontend/window_audio.h"
 #include "palmtop/frontend/window_keys.h"
 #include "palmtop/frontend/window_lcd.h"
+#include "palmtop/frontend/window_x11.h"
 #include "palmtop/graphics/screen_image.h"
 
 namespace palmtop {
@@ -76,6 +77,7 @@ class DesktopWindow {
     if (mode != GraphicsEngine::kGraphicsMode || lcd_.isOpen() || noWindow_) return;
     // A file manager should not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    TolerateEventsToVanishedWindows();
     std::string error;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
