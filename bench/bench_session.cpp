@@ -57,11 +57,10 @@ TimedSession RunTimedSession(const std::filesystem::path& drive, const std::stri
   return session;
 }
 
-double MeanKeySeconds(const TimedSession& session, size_t first) {
+double KeySeconds(const TimedSession& session, size_t first) {
   if (session.keySeconds.size() <= first) throw std::logic_error("the program read fewer keys than typed");
-  double sum = std::accumulate(session.keySeconds.begin() + static_cast<std::ptrdiff_t>(first),
-                               session.keySeconds.end(), 0.0);
-  return sum / static_cast<double>(session.keySeconds.size() - first);
+  return std::accumulate(session.keySeconds.begin() + static_cast<std::ptrdiff_t>(first), session.keySeconds.end(),
+                         0.0);
 }
 
 }  // namespace bench

@@ -18,7 +18,7 @@ struct TimedSession {
 // key script `keys`; the run ends when the keys run out.
 TimedSession RunTimedSession(const std::filesystem::path& drive, const std::string& start, const std::string& keys);
 
-// The mean of keySeconds[first] onwards.
-double MeanKeySeconds(const TimedSession& session, size_t first);
+// The time of keys[first] onwards.
+double KeySeconds(const TimedSession& session, size_t first);
 
 }  // namespace bench

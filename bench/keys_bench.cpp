@@ -15,21 +15,25 @@ namespace {
 
 // Tab Tab leads from the About button into the Files pane; each Down then
 // moves the bar (six times) or scrolls the list (the rest), reads the next
-// icon file and draws its preview and path line.
+// icon file and draws its preview and path line. An iteration is one
+// session and its time that of its Down keys; key_time is one key's.
 void BM_DownKey(benchmark::State& state) {
   const IconTree& icons = Icons();
+  constexpr int kDownKeys = kIconCount - 1;
   std::string keys = "Tab Tab";
-  for (int n = 1; n < kIconCount; ++n) keys += " Down";
+  for (int n = 0; n < kDownKeys; ++n) keys += " Down";
   for (auto _ : state) {
     TimedSession session = RunTimedSession(icons.drive, icons.start, keys);
     if (SelectedFile != kIconCount) {
       state.SkipWithError("the Down keys did not reach the last icon");
       break;
     }
-    state.SetIterationTime(MeanKeySeconds(session, 2));
+    state.SetIterationTime(KeySeconds(session, 2));
   }
+  state.counters["key_time"] = benchmark::Counter(kDownKeys, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DownKey)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DownKey)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HostOpenReadClose(benchmark::State& state) {
   const IconTree& icons = Icons();

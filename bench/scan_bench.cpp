@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -17,24 +18,37 @@
 namespace bench {
 namespace {
 
+// Each scan runs on a fresh palmtop, which has not seen the directory yet,
+// as when the program enters it.
 void BM_ScanDirectory(benchmark::State& state) {
   const BigTree& big = Big(static_cast<int>(state.range(0)));
   palmtop::Options options;
   options.drives.push_back({'C', big.drive.string(), false});
   options.start = big.start;
-  palmtop::Machine machine;
   std::ostringstream textScreen;
-  machine.textScreen = &textScreen;
-  std::string error;
-  if (!palmtop::SetUpMachine(options, machine, error)) {
-    state.SkipWithError(error.c_str());
-    return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto machine = std::make_unique<palmtop::Machine>();
+    machine->textScreen = &textScreen;
+    std::string error;
+    if (!palmtop::SetUpMachine(options, *machine, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    palmtop::Machine* before = palmtop::PlugIn(machine.get());
+    LxSetVideoMode(kVideoGraphics);
+    state.ResumeTiming();
+    ScanDirectory();
+    state.PauseTiming();
+    palmtop::PlugIn(before);
+    bool found = FileCount > 0 && DirCount > 0;
+    machine.reset();
+    state.ResumeTiming();
+    if (!found) {
+      state.SkipWithError("the scan found nothing");
+      break;
+    }
   }
-  palmtop::Machine* before = palmtop::PlugIn(&machine);
-  LxSetVideoMode(kVideoGraphics);
-  for (auto _ : state) ScanDirectory();
-  if (FileCount == 0 || DirCount == 0) state.SkipWithError("the scan found nothing");
-  palmtop::PlugIn(before);
   state.SetItemsProcessed(state.iterations() * big.entries);
   state.counters["entries"] = big.entries;
 }

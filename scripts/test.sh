@@ -7,3 +7,12 @@ build="${GLYPHARY_BUILD_DIR:-$here/build}"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+
+# The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,
+# the random soak among it. Optimised a little, without debug information and
+# without the desktop window, so that it builds quickly.
+sanitized="${GLYPHARY_SANITIZED_BUILD_DIR:-$here/build-sanitized}"
+cmake -S "$here" -B "$sanitized" -DGLYPHARY_SANITIZE=ON -DGLYPHARY_WINDOW=OFF \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 >/dev/null
+cmake --build "$sanitized" -j"$(nproc)"
+ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)" --timeout 300

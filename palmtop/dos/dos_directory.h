@@ -6,16 +6,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "palmtop/dos/dos_names.h"
+
 namespace palmtop {
 
-struct DosEntry {
-  std::string name;                  // DOS name: upper-case 8.3, code page 437; or "." / ".."
-  std::filesystem::path hostPath;    // the directory entry itself (a link stays the link)
-  std::filesystem::path targetPath;  // where its contents live: free of links, inside the drive
+// What a search record and the attribute query tell of an entry.
+struct DosLook {
   uint8_t attributes = 0;
   uint32_t size = 0;
   uint16_t time = 0;  // DOS packed time and date of the last change
@@ -24,16 +25,74 @@ struct DosEntry {
   bool isReadOnly() const;
 };
 
-// Every entry of `hostDirectory` that DOS can see, in ascending order of DOS
-// name. Of several host names with the same DOS name, the first in byte
-// order that DOS can see stands for them all. `hostDirectory` and
-// `driveRoot` are free of links.
-std::vector<DosEntry> ListHostDirectory(const std::filesystem::path& hostDirectory,
-                                        const std::filesystem::path& driveRoot);
+struct DosEntry : DosLook {
+  std::string name;                  // DOS name: upper-case 8.3, code page 437; or "." / ".."
+  std::filesystem::path hostPath;    // the directory entry itself (a link stays the link)
+  std::filesystem::path targetPath;  // where its contents live: free of links, inside the drive
+};
 
-// The entry of `hostDirectory` with this DOS name, chosen as the listing does.
-std::optional<DosEntry> FindHostEntry(const std::filesystem::path& hostDirectory, const std::string& dosName,
-                                      const std::filesystem::path& driveRoot);
+// One host directory as DOS sees it: every host name DOS can hold, under
+// its DOS name, the DOS names in ascending order. Of several host names with
+// the same DOS name, the first in byte order that DOS can see stands for
+// them all.
+//
+// The names are read once. The entries are looked at when asked for; what
+// was seen of a plain file or a directory that is no link is kept for the
+// next question while the directory keeps what it saw (until forget()), so
+// whoever keeps a directory must know when the host changes it. A
+// directory's time then stays the one first seen, as a DOS directory entry
+// keeps the time its directory was made.
+class DosDirectory {
+ public:
+  static constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+  // Nothing when the host directory cannot be read. `hostDirectory` and
+  // `driveRoot` are free of links.
+  static std::shared_ptr<DosDirectory> Read(const std::filesystem::path& hostDirectory,
+                                            const std::filesystem::path& driveRoot, bool keepsWhatItSees);
+
+  const std::filesystem::path& hostDirectory() const { return hostDirectory_; }
+  size_t size() const { return names_.size(); }
+  const std::string& name(size_t index) const { return names_[index].dosName; }
+  // The name in the 11-character form that search patterns compare.
+  const NamePattern& fields(size_t index) const { return names_[index].fields; }
+  // The index of a DOS name, or kNotFound.
+  size_t find(const std::string& dosName) const;
+  // What DOS sees under the name at `index`; false when it sees nothing there.
+  bool look(size_t index, DosLook& look) const;
+  // The same with the name and the host paths.
+  std::optional<DosEntry> entry(size_t index) const;
+  // Stops keeping what was seen: the host has changed the directory.
+  void forget();
+  // Whether what it shows is kept up to date (until forget()).
+  bool kept() const { return keepsWhatItSees_; }
+
+ private:
+  struct Sight {
+    enum class Kind : uint8_t { Unseen, Seen, Nothing } kind = Kind::Unseen;
+    uint32_t hostName = 0;  // the host name that stands for the DOS name
+    DosLook look;
+  };
+  struct Name {
+    std::string dosName;
+    NamePattern fields;
+    uint32_t firstHostName;
+    uint32_t hostNameCount;
+    Sight sight;
+  };
+
+  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, bool keepsWhatItSees);
+  // Looks at the host names of the name at `index` in order and keeps the
+  // sight when it may; `linkTarget`, if given, gets where a link's contents live.
+  Sight see(size_t index, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
+
+  std::filesystem::path hostDirectory_;
+  std::filesystem::path driveRoot_;
+  std::string hostPrefix_;  // the host directory and a separator
+  bool keepsWhatItSees_;
+  mutable std::vector<Name> names_;
+  std::vector<std::string> hostNames_;
+};
 
 // A directory as its own "." or ".." entry.
 DosEntry DirectoryEntry(const std::string& name, const std::filesystem::path& hostDirectory);

@@ -98,12 +98,15 @@ bool DosFileSystem::mapDrive(char letter, const fs::path& hostDirectory, bool wr
   fs::path root = fs::canonical(hostDirectory, error);
   if (error || !fs::is_directory(root, error)) return false;
   drives_[drive] = Drive{true, writeProtected, root, {}};
+  located_[drive] = LocatedDirectory{};
   return true;
 }
 
 void DosFileSystem::removeDrive(char letter) {
   int drive = DriveIndex(letter);
-  if (drive >= 0) drives_[drive] = Drive{};
+  if (drive < 0) return;
+  drives_[drive] = Drive{};
+  located_[drive] = LocatedDirectory{};
 }
 
 bool DosFileSystem::drivePresent(char letter) const {
@@ -128,13 +131,14 @@ std::optional<fs::path> DosFileSystem::hostPathOf(const std::string& dosPath) co
   HostDirectory directory;
   if (parsePath(dosPath, false, path) != 0) return std::nullopt;
   if (locateDirectory(path.drive, path.directory, directory) != 0) return std::nullopt;
-  if (path.name.empty()) return directory.path;
+  if (path.name.empty()) return directory.path();
   std::optional<std::string> name = StoredDosName(path.name);
   if (!name) return std::nullopt;
-  if (std::optional<DosEntry> entry = FindHostEntry(directory.path, *name, drives_[path.drive].hostRoot)) {
-    return entry->targetPath;
+  size_t index = directory.contents->find(*name);
+  if (index != DosDirectory::kNotFound) {
+    if (std::optional<DosEntry> entry = directory.contents->entry(index)) return entry->targetPath;
   }
-  return directory.path / HostNameOf(*name);
+  return directory.path() / HostNameOf(*name);
 }
 
 bool DosFileSystem::selectDrive(int drive) {
@@ -175,33 +179,34 @@ uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attribute
   std::optional<NamePattern> wanted = SearchPatternOf(path.name);
   if (!wanted) return kDosFileNotFound;
 
-  std::vector<DosEntry> entries;
+  LiveSearch search;
   if (directory.parent) {
-    entries.push_back(DirectoryEntry(".", directory.path));
-    entries.push_back(DirectoryEntry("..", *directory.parent));
+    search.dots.push_back(DirectoryEntry(".", directory.path()));
+    search.dots.push_back(DirectoryEntry("..", directory.parent->hostDirectory()));
   }
-  std::vector<DosEntry> listed = ListHostDirectory(directory.path, drives_[path.drive].hostRoot);
-  std::move(listed.begin(), listed.end(), std::back_inserter(entries));
-  std::vector<DosEntry> matches;
-  for (DosEntry& entry : entries) {
-    if (MaskAdmits(entry.attributes, attributes) && MatchesPattern(*wanted, entry.name)) {
-      matches.push_back(std::move(entry));
-    }
-  }
-  if (matches.empty()) return kDosFileNotFound;
+  search.contents = directory.contents;
+  search.pattern = *wanted;
+  search.attributes = attributes;
+  uint32_t position = 0;
+  DosLook look;
+  if (!nextMatch(search, 0, position, look)) return kDosFileNotFound;
 
   // A new search from the same record replaces its old one; otherwise the
   // oldest live search gives way.
   auto slot = std::find_if(searches_.begin(), searches_.end(),
-                           [&](const LiveSearch& search) { return search.id != 0 && search.record == &record; });
+                           [&](const LiveSearch& live) { return live.id != 0 && live.record == &record; });
   if (slot == searches_.end()) {
     slot = searches_.begin() + nextSearchSlot_;
     nextSearchSlot_ = (nextSearchSlot_ + 1) % searches_.size();
   }
   if (nextSearchId_ == 0) nextSearchId_ = 1;
-  *slot = LiveSearch{nextSearchId_++, &record, std::move(matches)};
-  fillRecord(slot->matches.front(), slot->id, 1, record);
-  if (slot->matches.size() == 1) *slot = LiveSearch{};
+  search.id = nextSearchId_++;
+  search.record = &record;
+  *slot = std::move(search);
+  fillRecord(nameAt(*slot, position), look, slot->id, position + 1, record);
+  uint32_t after = 0;
+  DosLook ahead;
+  if (!nextMatch(*slot, position + 1, after, ahead)) *slot = LiveSearch{};
   return 0;
 }
 
@@ -213,23 +218,56 @@ uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
   std::memcpy(&next, record.reserved + sizeof id, sizeof next);
   auto slot = std::find_if(searches_.begin(), searches_.end(),
                            [&](const LiveSearch& search) { return id != 0 && search.id == id; });
-  if (slot == searches_.end() || next >= slot->matches.size()) return kDosNoMoreFiles;
-  fillRecord(slot->matches[next], id, next + 1, record);
-  if (next + 1 == slot->matches.size()) *slot = LiveSearch{};
+  if (slot == searches_.end()) return kDosNoMoreFiles;
+  directories_.catchUp();  // what the search's directory showed may have changed since
+  uint32_t position = 0;
+  DosLook look;
+  if (!nextMatch(*slot, next, position, look)) {
+    *slot = LiveSearch{};
+    return kDosNoMoreFiles;
+  }
+  fillRecord(nameAt(*slot, position), look, id, position + 1, record);
+  // The search ends with its last match, freeing its place.
+  uint32_t after = 0;
+  DosLook ahead;
+  if (!nextMatch(*slot, position + 1, after, ahead)) *slot = LiveSearch{};
   return 0;
 }
 
-void DosFileSystem::fillRecord(const DosEntry& entry, uint32_t searchId, uint32_t next,
+bool DosFileSystem::nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look) const {
+  uint32_t dots = static_cast<uint32_t>(search.dots.size());
+  uint32_t end = dots + static_cast<uint32_t>(search.contents->size());
+  for (position = from; position < end; ++position) {
+    if (position < dots) {
+      look = search.dots[position];
+      if (MaskAdmits(look.attributes, search.attributes) && MatchesPattern(search.pattern, nameAt(search, position))) {
+        return true;
+      }
+      continue;
+    }
+    size_t index = position - dots;
+    if (!MatchesFields(search.pattern, search.contents->fields(index))) continue;
+    if (search.contents->look(index, look) && MaskAdmits(look.attributes, search.attributes)) return true;
+  }
+  return false;
+}
+
+const std::string& DosFileSystem::nameAt(const LiveSearch& search, uint32_t position) const {
+  if (position < search.dots.size()) return search.dots[position].name;
+  return search.contents->name(position - search.dots.size());
+}
+
+void DosFileSystem::fillRecord(const std::string& name, const DosLook& look, uint32_t searchId, uint32_t next,
                                DosSearchRecord& record) const {
   std::memset(record.reserved, 0, sizeof record.reserved);
   std::memcpy(record.reserved, &searchId, sizeof searchId);
   std::memcpy(record.reserved + sizeof searchId, &next, sizeof next);
-  record.attribute = entry.attributes;
-  record.time = entry.time;
-  record.date = entry.date;
-  record.size = entry.size;
+  record.attribute = look.attributes;
+  record.time = look.time;
+  record.date = look.date;
+  record.size = look.size;
   std::memset(record.name, 0, sizeof record.name);
-  std::memcpy(record.name, entry.name.data(), std::min(entry.name.size(), sizeof record.name - 1));
+  std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
 }
 
 uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attributes) {
@@ -237,11 +275,17 @@ uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attribu
   if (std::optional<DosFault> fault = faults.take(DosCall::GetAttributes)) return fault->error;
   DosPath path;
   HostDirectory directory;
-  DosEntry entry;
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
-  if (uint16_t error = locateEntry(path, directory, entry)) return error;
-  attributes = entry.attributes;
+  if (path.name.empty()) {
+    attributes = kAttrDirectory;
+    return 0;
+  }
+  std::optional<std::string> stored = StoredDosName(path.name);
+  size_t index = stored ? directory.contents->find(*stored) : DosDirectory::kNotFound;
+  DosLook look;
+  if (index == DosDirectory::kNotFound || !directory.contents->look(index, look)) return kDosFileNotFound;
+  attributes = look.attributes;
   return 0;
 }
 
@@ -269,6 +313,14 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
 }
 
 uint16_t DosFileSystem::create(const std::string& name, uint16_t attributes, uint16_t& handle) {
+  return createFile(name, attributes, false, handle);
+}
+
+uint16_t DosFileSystem::createNew(const std::string& name, uint16_t attributes, uint16_t& handle) {
+  return createFile(name, attributes, true, handle);
+}
+
+uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes, bool onlyNew, uint16_t& handle) {
   handle = 0;
   if (std::optional<DosFault> fault = faults.take(DosCall::Create)) return fault->error;
   DosPath path;
@@ -281,14 +333,18 @@ uint16_t DosFileSystem::create(const std::string& name, uint16_t attributes, uin
   if (!stored) return kDosPathNotFound;
   if (freeHandle() == 0) return kDosTooManyOpenFiles;
   int descriptor = -1;
-  if (std::optional<DosEntry> existing = FindHostEntry(directory.path, *stored, drives_[path.drive].hostRoot)) {
+  size_t index = directory.contents->find(*stored);
+  std::optional<DosEntry> existing;
+  if (index != DosDirectory::kNotFound) existing = directory.contents->entry(index);
+  if (existing) {
+    if (onlyNew) return kDosFileExists;
     // As DOS does, an existing file is truncated only when it is neither
     // read-only nor hidden or system behind the caller's back.
     uint8_t unasked = existing->attributes & (kAttrHidden | kAttrSystem) & ~attributes;
     if (existing->isDirectory() || existing->isReadOnly() || unasked != 0) return kDosAccessDenied;
     descriptor = OpenPlainFile(existing->targetPath, O_RDWR | O_TRUNC);
   } else {
-    descriptor = OpenPlainFile(directory.path / HostNameOf(*stored), O_RDWR | O_CREAT | O_EXCL, 0666);
+    descriptor = OpenPlainFile(directory.path() / HostNameOf(*stored), O_RDWR | O_CREAT | O_EXCL, 0666);
   }
   if (descriptor < 0) return kDosAccessDenied;
   handle = storeHandle(descriptor, true, true, false);
@@ -382,9 +438,10 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
   std::optional<std::string> stored = StoredDosName(to.name);
   if (!stored) return kDosPathNotFound;
   // A directory keeps its parent; a file may move within the drive.
-  if (entry.isDirectory() && toDirectory.path != fromDirectory.path) return kDosAccessDenied;
-  if (FindHostEntry(toDirectory.path, *stored, drives_[to.drive].hostRoot)) return kDosAccessDenied;
-  return RenameNoReplace(entry.hostPath, toDirectory.path / HostNameOf(*stored)) ? 0 : kDosAccessDenied;
+  if (entry.isDirectory() && toDirectory.path() != fromDirectory.path()) return kDosAccessDenied;
+  size_t taken = toDirectory.contents->find(*stored);
+  if (taken != DosDirectory::kNotFound && toDirectory.contents->entry(taken)) return kDosAccessDenied;
+  return RenameNoReplace(entry.hostPath, toDirectory.path() / HostNameOf(*stored)) ? 0 : kDosAccessDenied;
 }
 
 int64_t DosFileSystem::freeSpace(int drive) {
@@ -436,27 +493,42 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
                                         HostDirectory& found) const {
   // "\" and the path must fit the 64 characters that DOS keeps after "X:".
   if (1 + DirectoryText(directory).size() > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
-  const fs::path& root = drives_[drive].hostRoot;
-  std::error_code error;
-  if (!fs::is_directory(root, error)) return kDosPathNotFound;
-  found = HostDirectory{root, std::nullopt};
-  for (const std::string& name : directory) {
-    std::optional<DosEntry> entry = FindHostEntry(found.path, name, root);
-    if (!entry || !entry->isDirectory()) return kDosPathNotFound;
-    found.parent = found.path;
-    found.path = entry->targetPath;
+  directories_.catchUp();
+  LocatedDirectory& last = located_[drive];
+  if (last.found.contents && last.directory == directory &&
+      std::all_of(last.way.begin(), last.way.end(), [](const auto& on) { return on->kept(); })) {
+    found = last.found;
+    return 0;
   }
+  const fs::path& root = drives_[drive].hostRoot;
+  LocatedDirectory located{directory, {directories_.read(root, root), nullptr}, {}};
+  for (const std::string& name : directory) {
+    std::shared_ptr<const DosDirectory> contents = located.found.contents;
+    if (!contents) return kDosPathNotFound;
+    located.way.push_back(contents);
+    size_t index = contents->find(name);
+    std::optional<DosEntry> entry;
+    if (index != DosDirectory::kNotFound) entry = contents->entry(index);
+    if (!entry || !entry->isDirectory()) return kDosPathNotFound;
+    located.found = HostDirectory{directories_.read(entry->targetPath, root), contents};
+  }
+  if (!located.found.contents) return kDosPathNotFound;
+  located.way.push_back(located.found.contents);
+  found = located.found;
+  last = std::move(located);
   return 0;
 }
 
 uint16_t DosFileSystem::locateEntry(const DosPath& path, const HostDirectory& directory, DosEntry& entry) const {
   if (path.name.empty()) {
-    entry = DirectoryEntry("", directory.path);
+    entry = DirectoryEntry("", directory.path());
     return 0;
   }
   std::optional<std::string> name = StoredDosName(path.name);
   if (!name) return kDosFileNotFound;
-  std::optional<DosEntry> found = FindHostEntry(directory.path, *name, drives_[path.drive].hostRoot);
+  size_t index = directory.contents->find(*name);
+  std::optional<DosEntry> found;
+  if (index != DosDirectory::kNotFound) found = directory.contents->entry(index);
   if (!found) return kDosFileNotFound;
   entry = std::move(*found);
   return 0;

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "palmtop/dos/directory_cache.h"
 #include "palmtop/dos/dos_directory.h"
 #include "palmtop/dos/dos_faults.h"
+#include "palmtop/dos/dos_names.h"
 #include "platform/machine_interface.h"
 
 namespace palmtop {
@@ -75,6 +77,8 @@ class DosFileSystem {
   uint16_t getAttributes(const std::string& name, uint16_t& attributes);
   uint16_t open(const std::string& name, uint8_t access, uint16_t& handle);
   uint16_t create(const std::string& name, uint16_t attributes, uint16_t& handle);
+  // Function 5Bh: as create, but fails with 80 where the name exists.
+  uint16_t createNew(const std::string& name, uint16_t attributes, uint16_t& handle);
   uint16_t read(uint16_t handle, void* buffer, uint16_t count, uint16_t& moved);
   uint16_t write(uint16_t handle, const void* buffer, uint16_t count, uint16_t& moved);
   uint16_t close(uint16_t handle);
@@ -100,8 +104,16 @@ class DosFileSystem {
   };
   // A directory found on the host, with its parent (the root has none).
   struct HostDirectory {
-    std::filesystem::path path;
-    std::optional<std::filesystem::path> parent;
+    std::shared_ptr<const DosDirectory> contents;
+    std::shared_ptr<const DosDirectory> parent;
+    const std::filesystem::path& path() const { return contents->hostDirectory(); }
+  };
+  // The directory a drive's path named last, with every directory on the
+  // way: it still stands while the host has changed none of them.
+  struct LocatedDirectory {
+    std::vector<std::string> directory;
+    HostDirectory found;
+    std::vector<std::shared_ptr<const DosDirectory>> way;
   };
   struct OpenFile {
     int descriptor = -1;
@@ -109,10 +121,16 @@ class DosFileSystem {
     bool canWrite = false;
     bool writeProtected = false;
   };
+  // A search walks the names its directory had at find first; each entry
+  // is looked at as find next comes to it. Positions count "." and ".."
+  // (below a root) before the directory's names.
   struct LiveSearch {
     uint32_t id = 0;
     const DosSearchRecord* record = nullptr;
-    std::vector<DosEntry> matches;
+    std::vector<DosEntry> dots;
+    std::shared_ptr<const DosDirectory> contents;
+    NamePattern pattern{};
+    uint16_t attributes = 0;
   };
 
   // keepLastName: the last component stays as given (a search pattern);
@@ -122,11 +140,19 @@ class DosFileSystem {
   // The entry that path.name names in its located directory.
   uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, DosEntry& entry) const;
   uint16_t enterDirectory(const std::string& path);
+  uint16_t createFile(const std::string& name, uint16_t attributes, bool onlyNew, uint16_t& handle);
   OpenFile* openFile(uint16_t handle);
   uint16_t freeHandle() const;
   uint16_t storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected);
-  void fillRecord(const DosEntry& entry, uint32_t searchId, uint32_t next, DosSearchRecord& record) const;
+  // The first position from `from` on whose entry the search finds, with
+  // what it sees there; false when there is none.
+  bool nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look) const;
+  const std::string& nameAt(const LiveSearch& search, uint32_t position) const;
+  void fillRecord(const std::string& name, const DosLook& look, uint32_t searchId, uint32_t next,
+                  DosSearchRecord& record) const;
 
+  mutable DirectoryCache directories_;
+  mutable std::array<LocatedDirectory, kDosDriveCount> located_;
   std::array<Drive, kDosDriveCount> drives_;
   int currentDrive_ = 2;  // C:
   std::array<OpenFile, kDosHandleCount> handles_;

@@ -123,7 +123,7 @@ std::optional<NamePattern> SearchPatternOf(const std::string& component) {
   return pattern;
 }
 
-bool MatchesPattern(const NamePattern& pattern, const std::string& dosName) {
+NamePattern NameFieldsOf(const std::string& dosName) {
   NamePattern fields;
   if (dosName == "." || dosName == "..") {
     FillPatternField(dosName, fields.data(), kBaseLength);
@@ -133,10 +133,18 @@ bool MatchesPattern(const NamePattern& pattern, const std::string& dosName) {
     FillPatternField(parts.base, fields.data(), kBaseLength);
     FillPatternField(parts.extension, fields.data() + kBaseLength, kExtensionLength);
   }
+  return fields;
+}
+
+bool MatchesFields(const NamePattern& pattern, const NamePattern& fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (pattern[i] != '?' && pattern[i] != fields[i]) return false;
   }
   return true;
+}
+
+bool MatchesPattern(const NamePattern& pattern, const std::string& dosName) {
+  return MatchesFields(pattern, NameFieldsOf(dosName));
 }
 
 }  // namespace palmtop

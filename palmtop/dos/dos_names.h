@@ -30,8 +30,11 @@ std::string HostNameOf(const std::string& dosName);
 using NamePattern = std::array<char, 11>;
 // Nothing for a pattern that no name can match.
 std::optional<NamePattern> SearchPatternOf(const std::string& component);
-// Whether a DOS name ("." and ".." included) matches the pattern; '?' matches
-// any character, the padding included.
+// A DOS name ("." and ".." included) in the same 11-character form.
+NamePattern NameFieldsOf(const std::string& dosName);
+// Whether a name in that form matches the pattern; '?' matches any
+// character, the padding included.
+bool MatchesFields(const NamePattern& pattern, const NamePattern& fields);
 bool MatchesPattern(const NamePattern& pattern, const std::string& dosName);
 
 }  // namespace palmtop

@@ -128,6 +128,10 @@ void HandleDosInterrupt(Machine& machine, Registers& registers) {
       error = dos.create(DosText(registers.dsDx), registers.cx, handle);
       if (!error) registers.ax = handle;
       break;
+    case 0x5B:
+      error = dos.createNew(DosText(registers.dsDx), registers.cx, handle);
+      if (!error) registers.ax = handle;
+      break;
     case 0x3D:
       error = dos.open(DosText(registers.dsDx), al, handle);
       if (!error) registers.ax = handle;

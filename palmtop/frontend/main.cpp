@@ -6,8 +6,8 @@
 #include "palmtop/frontend/session.h"
 #include "shell/startup.h"
 
-#ifdef GLYPHARY_HAS_WINDOW
-#include "palmtop/frontend/window.h"
+#ifdef GLYPHARY_WINDOW_MODULE
+#include "palmtop/frontend/desktop_window.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -28,10 +28,12 @@ int main(int argc, char** argv) {
     std::cerr << "glyphary: " << error << "\n";
     return palmtop::kExitUsage;
   }
-#ifdef GLYPHARY_HAS_WINDOW
-  palmtop::WindowRunner window = palmtop::RunWindow;
-#else
   palmtop::WindowRunner window = nullptr;
+#ifdef GLYPHARY_WINDOW_MODULE
+  if (options.keysFile.empty()) {
+    window = palmtop::LoadWindowModule(GLYPHARY_WINDOW_MODULE, error);
+    if (!window) std::cerr << "glyphary: cannot load the desktop window: " << error << "\n";
+  }
 #endif
   return palmtop::RunSession(options, machine, GlypharyMain, window, std::cerr);
 }

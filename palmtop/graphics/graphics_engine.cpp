@@ -23,13 +23,25 @@ void Order(int64_t& low, int64_t& high) {
   if (low > high) std::swap(low, high);
 }
 
+// The bits of framebuffer byte `byteX` (pixels 8 * byteX to 8 * byteX + 7)
+// whose pixels lie between columns left and right.
+uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
+  int64_t first = std::max<int64_t>(left - 8 * byteX, 0), last = std::min<int64_t>(right - 8 * byteX, 7);
+  if (first > last) return 0;
+  return static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
+}
+
 }  // namespace
 
 GraphicsEngine::GraphicsEngine(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       bytesPerRow_((width_ + 7) / 8),
-      pixels_(static_cast<size_t>(bytesPerRow_) * height_, 0) {
+      pixels_(static_cast<size_t>(bytesPerRow_) * height_, 0),
+      // The cells reaching into the screen, from the byte the first starts in
+      // to past the last one's end (cells are at most 16 pixels wide and 16 high).
+      textRows_((static_cast<size_t>(bytesPerRow_) + 8) * 16),
+      textGlyphs_(static_cast<size_t>(bytesPerRow_) + 2) {
   resetDrawingState();
 }
 
@@ -126,12 +138,37 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
   }
   int64_t left = std::max<int64_t>(x1, clipX1_), right = std::min<int64_t>(x2, clipX2_);
   int64_t top = std::max<int64_t>(y1, clipY1_), bottom = std::min<int64_t>(y2, clipY2_);
+  Mark mark = markOfColor();
+  if (left > right || mark == Mark::Keep) return;
+  size_t firstByte = static_cast<size_t>(left / 8), lastByte = static_cast<size_t>(right / 8);
+  uint8_t firstMask = ColumnMask(left / 8, left, right), lastMask = ColumnMask(right / 8, left, right);
+  if (lastByte == firstByte) firstMask &= lastMask;
   for (int64_t row = top; row <= bottom; ++row) {
-    for (int64_t column = left; column <= right; ++column) {
-      // The pattern is aligned to the screen: byte y mod 8, leftmost bit x mod 8 = 0.
-      bool drawn = fill != kFillPatterned || ((pattern_[row % 8] >> (7 - column % 8)) & 1);
-      if (drawn) paint(static_cast<int>(column), static_cast<int>(row), color_);
+    // The pattern is aligned to the screen: byte y mod 8, leftmost bit x mod 8 = 0.
+    uint8_t drawn = fill == kFillPatterned ? pattern_[row % 8] : 0xFF;
+    uint8_t* line = &pixels_[static_cast<size_t>(row) * bytesPerRow_];
+    ApplyMark(mark, line[firstByte], drawn & firstMask);
+    if (lastByte == firstByte) continue;
+    if (drawn == 0xFF && mark != Mark::Flip) {
+      std::memset(line + firstByte + 1, mark == Mark::Set ? 0xFF : 0x00, lastByte - firstByte - 1);
+    } else {
+      for (size_t byteX = firstByte + 1; byteX < lastByte; ++byteX) ApplyMark(mark, line[byteX], drawn);
     }
+    ApplyMark(mark, line[lastByte], drawn & lastMask);
+  }
+}
+
+GraphicsEngine::Mark GraphicsEngine::markOfColor() const {
+  if (rule_ == kRuleXor) return color_ != 0 ? Mark::Flip : Mark::Keep;  // paper under exclusive-or changes nothing
+  return color_ != 0 ? Mark::Set : Mark::Clear;
+}
+
+void GraphicsEngine::ApplyMark(Mark mark, uint8_t& byte, uint8_t drawn) {
+  switch (mark) {
+    case Mark::Set: byte |= drawn; break;
+    case Mark::Clear: byte &= static_cast<uint8_t>(~drawn); break;
+    case Mark::Flip: byte ^= drawn; break;
+    case Mark::Keep: break;
   }
 }
 
@@ -198,25 +235,86 @@ void GraphicsEngine::lineTo(int x, int y) {
   }
 }
 
+// The glyphs of the cells that show inside the clip are laid side by side
+// into a picture of the text's rows, which then goes to the framebuffer a
+// byte at a time.
 void GraphicsEngine::drawText(int x, int y, const char* text) {
   ++generation_;
   const Font& font = *font_;
-  uint8_t otherColor = color_ ? 0 : 1;
-  for (int64_t cellX = x; *text != '\0' && cellX <= clipX2_; ++text, cellX += font.cellWidth) {
-    if (cellX + font.cellWidth <= clipX1_) continue;
-    uint8_t code = static_cast<uint8_t>(*text);
-    for (int row = 0; row < font.cellHeight; ++row) {
-      int64_t py = static_cast<int64_t>(y) + row;
-      if (py < clipY1_ || py > clipY2_) continue;
-      for (int column = 0; column < font.cellWidth; ++column) {
-        int px = static_cast<int>(cellX + column);
-        if (font.ink(code, column, row)) {
-          paint(px, static_cast<int>(py), color_);
-        } else if (rule_ != kRuleXor) {
-          paint(px, static_cast<int>(py), otherColor);  // the cell's other pixels
-        }
-      }
+  const int64_t width = font.cellWidth;
+  const int64_t top = std::max<int64_t>(y, clipY1_);
+  const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + font.cellHeight - 1, clipY2_);
+  if (top > bottom) return;
+
+  // Cells first to end - 1 reach into the clip's columns.
+  size_t first = 0, end = 0;
+  for (int64_t cellX = x; text[end] != '\0' && cellX <= clipX2_; ++end, cellX += width) {
+    if (cellX + width <= clipX1_) first = end + 1;
+  }
+  if (first >= end) return;
+  const int64_t start = x + static_cast<int64_t>(first) * width;  // the first cell's left column
+  const int64_t left = std::max<int64_t>(start, clipX1_);
+  const int64_t right = std::min<int64_t>(x + static_cast<int64_t>(end) * width - 1, clipX2_);
+  if (left > right) return;  // an empty clip
+
+  // The picture's rows start at byte startByte (rounded down, also left of
+  // the screen), one row per screen row, `stride` bytes each. Each row is
+  // built in a register, a cell at a time, and stored a byte at a time.
+  const int64_t startByte = start >> 3;
+  const size_t rows = static_cast<size_t>(bottom - top) + 1;
+  const size_t stride = static_cast<size_t>(((x + static_cast<int64_t>(end) * width + 7) >> 3) - startByte) + 1;
+  uint8_t* const picture = textRows_.data();
+  const uint16_t** const glyphs = textGlyphs_.data();
+  for (size_t cell = first; cell < end; ++cell) {
+    glyphs[cell - first] = font.rows + static_cast<uint8_t>(text[cell]) * font.cellHeight + (top - y);
+  }
+  const size_t cells = end - first;
+  const int leading = static_cast<int>(start - 8 * startByte);  // bits of the first byte left of the first cell
+  const int glyphShift = 16 - font.cellWidth;
+  for (size_t row = 0; row < rows; ++row) {
+    uint8_t* bytes = picture + row * stride;
+    uint64_t run = 0;
+    int runBits = leading;
+    for (size_t cell = 0; cell < cells; ++cell) {
+      run = (run << width) | (glyphs[cell][row] >> glyphShift);
+      runBits += static_cast<int>(width);  // at most 7 + 16: two whole bytes at most
+      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
+      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
     }
+    if (runBits > 0) *bytes = static_cast<uint8_t>(run << (8 - runBits));
+  }
+
+  // The framebuffer's bytes may alias any member, so this loop reads locals only.
+  const bool opaque = rule_ != kRuleXor;  // the cell's other pixels take the other colour
+  const uint8_t flip = color_ != 0 ? 0x00 : 0xFF;
+  const Mark mark = markOfColor();
+  const int64_t firstByte = left / 8, lastByte = right / 8;
+  const uint8_t firstMask = ColumnMask(firstByte, left, right), lastMask = ColumnMask(lastByte, left, right);
+  const size_t count = static_cast<size_t>(lastByte - firstByte) + 1;
+  const size_t rowBytes = static_cast<size_t>(bytesPerRow_);
+  uint8_t* line = pixels_.data() + static_cast<size_t>(top) * rowBytes + firstByte;
+  const uint8_t* shown = picture + (firstByte - startByte);
+  for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride) {
+    if (!opaque) {
+      for (size_t at = 0; at < count; ++at) {
+        ApplyMark(mark, line[at], shown[at] & (at == 0 ? firstMask : at + 1 == count ? lastMask : 0xFF));
+      }
+      continue;
+    }
+    auto store = [&](size_t at, uint8_t mask) {
+      line[at] = static_cast<uint8_t>((line[at] & ~mask) | ((shown[at] ^ flip) & mask));
+    };
+    store(0, firstMask);  // with a single byte, its mask has both ends
+    if (count == 1) continue;
+    size_t at = 1;
+    for (const uint64_t flips = flip * 0x0101010101010101u; at + 8 < count; at += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, shown + at, sizeof eight);
+      eight ^= flips;
+      std::memcpy(line + at, &eight, sizeof eight);
+    }
+    for (; at + 1 < count; ++at) line[at] = shown[at] ^ flip;
+    store(count - 1, lastMask);
   }
 }
 
@@ -259,14 +357,27 @@ void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
   ++generation_;
   int rowBytes = (width + 7) / 8;
   const uint8_t* rows = image + kImageHeaderBytes;
+  int64_t left = std::max<int64_t>(x, clipX1_), right = std::min<int64_t>(static_cast<int64_t>(x) + width - 1, clipX2_);
+  if (left > right) return;
+  int64_t firstByte = left / 8, lastByte = right / 8;
+  uint8_t firstMask = ColumnMask(firstByte, left, right), lastMask = ColumnMask(lastByte, left, right);
+  // Framebuffer byte b shows the picture's bits from column 8 * b - x on:
+  // the end of source byte (8 * b - x) / 8 (rounded down) and the start of the next.
+  const int shift = static_cast<int>((8 * firstByte - x) & 7);
+  uint8_t* const pixels = pixels_.data();  // its bytes may alias any member
+  const size_t bytesPerRow = static_cast<size_t>(bytesPerRow_);
   for (int row = 0; row < height; ++row) {
     int64_t py = static_cast<int64_t>(y) + row;
     if (py < clipY1_ || py > clipY2_) continue;
-    for (int column = 0; column < width; ++column) {
-      int64_t px = static_cast<int64_t>(x) + column;
-      if (px < clipX1_ || px > clipX2_) continue;
-      bool ink = (rows[row * rowBytes + column / 8] >> (7 - column % 8)) & 1;
-      store(static_cast<int>(px), static_cast<int>(py), ink);
+    const uint8_t* source = rows + static_cast<size_t>(row) * rowBytes;
+    uint8_t* line = pixels + static_cast<size_t>(py) * bytesPerRow;
+    for (int64_t byteX = firstByte; byteX <= lastByte; ++byteX) {
+      int64_t at = (8 * byteX - x) >> 3;  // -1 at the least: nothing left of the picture's first column
+      unsigned high = at >= 0 ? source[at] : 0;
+      unsigned low = at + 1 < rowBytes ? source[at + 1] : 0;
+      uint8_t ink = static_cast<uint8_t>(((high << 8) | low) >> (8 - shift));
+      uint8_t mask = byteX == firstByte ? firstMask : byteX == lastByte ? lastMask : 0xFF;
+      line[byteX] = static_cast<uint8_t>((line[byteX] & ~mask) | (ink & mask));
     }
   }
 }

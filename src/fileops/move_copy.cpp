@@ -174,13 +174,15 @@ void ChooseDestination() {
 
 // Copies the file WorkText names into a new file TargetName in the current
 // directory. A copy that fails once the new file exists removes it again, so
-// no truncated file is left under the icon's name; a file that was there
-// before is never touched, since the caller refuses an existing name first.
+// no truncated file is left under the icon's name. The new file is only
+// ever made where no file of that name exists: the caller refuses an
+// existing name first, but should that search fail, a plain create would
+// cut the file it missed short, and that may be the source itself.
 CopyOutcome CopyIconFile() {
   uint16_t source = 0;
   if (DosOpen(WorkText.chars, kOpenReadOnly, source) != 0) return kSourceUnreadable;
   uint16_t target = 0;
-  if (DosCreate(TargetName.chars, kNormalAttributes, target) != 0) {
+  if (DosCreateNew(TargetName.chars, kNormalAttributes, target) != 0) {
     DosClose(source);
     return kCopyFailed;
   }

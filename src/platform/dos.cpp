@@ -57,13 +57,25 @@ uint16_t DosChangeDirectory(const char* path) {
   return CallDos(0x3B, 0, registers);
 }
 
-uint16_t DosCreate(const char* name, uint16_t attributes, uint16_t& handle) {
+namespace {
+
+uint16_t CreateFile(uint8_t function, const char* name, uint16_t attributes, uint16_t& handle) {
   Registers registers;
   registers.cx = attributes;
   registers.dsDx = Pointer(name);
-  uint16_t error = CallDos(0x3C, 0, registers);
+  uint16_t error = CallDos(function, 0, registers);
   handle = error ? 0 : registers.ax;
   return error;
+}
+
+}  // namespace
+
+uint16_t DosCreate(const char* name, uint16_t attributes, uint16_t& handle) {
+  return CreateFile(0x3C, name, attributes, handle);
+}
+
+uint16_t DosCreateNew(const char* name, uint16_t attributes, uint16_t& handle) {
+  return CreateFile(0x5B, name, attributes, handle);
 }
 
 uint16_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {

@@ -17,6 +17,7 @@ enum : uint16_t {
   kDosInvalidDrive = 15,
   kDosNoMoreFiles = 18,
   kDosWriteProtected = 19,
+  kDosFileExists = 80,
 };
 
 enum : uint16_t {
@@ -38,6 +39,8 @@ void DosSetSearchRecord(DosSearchRecord* record);                   // 1Ah
 int32_t DosFreeSpace(uint8_t drive);                                // 36h, 0 = current, 1 = A:; -1 invalid
 uint16_t DosChangeDirectory(const char* path);                      // 3Bh
 uint16_t DosCreate(const char* name, uint16_t attributes, uint16_t& handle);          // 3Ch
+// 5Bh: as DosCreate, but fails with kDosFileExists where the name exists.
+uint16_t DosCreateNew(const char* name, uint16_t attributes, uint16_t& handle);       // 5Bh
 uint16_t DosOpen(const char* name, uint8_t access, uint16_t& handle);                 // 3Dh
 uint16_t DosClose(uint16_t handle);                                                   // 3Eh
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& moved);     // 3Fh

@@ -31,6 +31,14 @@ void EnterGraphics() {
   LxSetReplaceRule(kRuleNormal);
 }
 
+// An empty list is passed over in the direction the focus moves. A list
+// pane that ends with a key that keeps the focus (F8, F9) after its list
+// came out empty would otherwise be passed over on the spot, again and
+// again, with no key ever read.
+void PassOverEmptyList() {
+  if (LastKey != kKeyShiftTab) LastKey = kKeyTab;
+}
+
 }  // namespace
 
 bool CheckMachine() {
@@ -71,6 +79,8 @@ void RunFocusLoop() {
           RunFilesPane();
           ToggleSelectionBar(kPaneFiles);
           ClearRect(496, 155, 552, 163);  // the preview's caption
+        } else {
+          PassOverEmptyList();
         }
         break;
       case kFocusDrive:
@@ -81,6 +91,8 @@ void RunFocusLoop() {
         if (DirCount > 0) {
           RunDirectoriesPane();
           ToggleSelectionBar(kPaneDirectories);
+        } else {
+          PassOverEmptyList();
         }
         break;
       case kFocusAbout: RunAboutButton(); break;

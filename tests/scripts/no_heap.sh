@@ -9,13 +9,29 @@ if ! command -v nm >/dev/null; then
 fi
 [ -f "$library" ] || { echo "no library at $library"; exit 1; }
 
-allocation='^(_Znwm|_Znam|_ZnwmRKSt9nothrow_t|_ZnamRKSt9nothrow_t|_ZnwmSt11align_val_t|_ZnamSt11align_val_t|malloc|calloc|realloc|reallocarray|free|aligned_alloc|posix_memalign|memalign|valloc|pvalloc|strdup|strndup|__cxa_allocate_exception|sbrk|brk|mmap|mmap64)$'
+# Every operator new and new[] (nothrow and aligned forms included), and
+# operator delete, which only heap memory ever reaches; the C library's
+# allocators and the functions that hand back memory they allocated; the
+# exception object of a throw; and the members of the standard library's
+# strings and streams, which allocate inside the standard library where no
+# operator new shows in this library.
+allocation='^(_Znw|_Zna|_Zdl|_Zda)'
+allocation+='|^(malloc|calloc|realloc|reallocarray|free|aligned_alloc|posix_memalign|memalign|valloc|pvalloc)$'
+allocation+='|^(strdup|strndup|wcsdup|__strdup|asprintf|vasprintf|__asprintf_chk|__vasprintf_chk)$'
+allocation+='|^(getline|getdelim|__getdelim|open_memstream|open_wmemstream|realpath|get_current_dir_name|tempnam)$'
+allocation+='|^(sbrk|brk|mmap|mmap64)$'
+allocation+='|^(__cxa_allocate_exception|__cxa_allocate_dependent_exception)$'
+allocation+='|^_ZNK?St7__cxx11(12basic_string|15basic_stringbuf|18basic_stringstream|19basic_[io]stringstream)'
+allocation+='|^_ZNK?S[sio]|^_ZSt4(cin|cout|cerr|clog)$|^_ZNSt8ios_base4Init'
+
 found="$(nm -u --format=just-symbols "$library" | sort -u | grep -E "$allocation" || true)"
 if [ -n "$found" ]; then
   echo "the system's code refers to allocation functions:"
-  echo "$found"
+  if command -v c++filt >/dev/null; then echo "$found" | c++filt; else echo "$found"; fi
   echo "referred to from:"
-  nm -A -u "$library" | grep -E " U ($(echo "$found" | paste -sd'|'))$" || true
+  while read -r symbol; do
+    nm -A -u "$library" | awk -v symbol="$symbol" '$NF == symbol { print $1 }'
+  done <<<"$found" | sort -u
   exit 1
 fi
 echo "no allocation function in $(basename "$library")"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +17,8 @@
 
 #include "browser/preview.h"
 #include "browser/scan.h"
-#include "golden.h"
-#include "glyphary_run.h"
-#include "harden_watch.h"
+#include "harden_support.h"
 #include "palmtop/dos/dos_faults.h"
-#include "palmtop/frontend/session.h"
 #include "platform/dos.h"
 #include "shell/startup.h"
 
@@ -31,65 +28,20 @@ namespace {
 using palmtop::DosCall;
 using palmtop::DosFaultPlan;
 
-constexpr uint16_t kCell64 = 0x0A0B;
-constexpr uint16_t kCell80 = 0x0808;
-constexpr uint8_t kAlpha = 0x11, kBeta = 0x22, kGamma = 0x33;
-
-// From the About button, where the focus starts, to the Files list.
-const std::string kToFiles = "Tab Tab ";
-constexpr int kKeysToFiles = 2;
-// In a destination choice, from the Directories pane to drive E:.
-const std::string kToDriveE = "Tab Down Down Down Down Enter ";
-
-// C:\ holds ALPHA.ICN, BETA.ICN and SUB\GAMMA.ICN; drive E: is empty.
-// Its members are public so that the tables of cases can arrange them.
-class FaultRun : public ::testing::Test {
+// Runs the keys from the Files list on; `plan`, if given, plans the faults
+// as the key `planAt` of them is read, so that use 1 is the first use after
+// the keys before it; with `planAt` -1, before the program starts.
+class FaultRun : public HardenRun {
  public:
-  void SetUp() override {
-    c.file("ALPHA.ICN", IconBytes(kAlpha));
-    c.file("BETA.ICN", IconBytes(kBeta));
-    c.file("SUB/GAMMA.ICN", IconBytes(kGamma));
-  }
-
-  // Runs the keys (from the Files list on); `plan`, if given, plans the
-  // faults as the key `planAt` of them is read, so that use 1 is the first
-  // use after the keys before it; with `planAt` -1, before the program starts.
-  GlypharyRun run(const std::string& keys, int planAt = -1, std::function<void(DosFaultPlan&)> plan = {}) {
-    std::vector<std::string> arguments = DriveArgument('C', c.root());
-    std::vector<std::string> driveE = DriveArgument('E', e.root());
-    arguments.insert(arguments.end(), driveE.begin(), driveE.end());
-    before = TakeCensus({c.root(), e.root()});
-    watch = std::make_unique<RunWatch>();
-    GlypharyRun done = RunGlyphary(arguments, kToFiles + keys, [&](palmtop::Machine& machine) {
-      watch->attach(machine, {c.root(), e.root()});
+  GlypharyRun runPlanned(const std::string& keys, int planAt = -1, std::function<void(DosFaultPlan&)> plan = {}) {
+    return run(kToFiles + keys, [&](palmtop::Machine& machine, RunWatch& watch) {
       if (plan && planAt < 0) plan(machine.dos.faults);
-      watch->onKey = [&, planAt](int key) {
+      watch.onKey = [&machine, plan, planAt](int key) {
         if (plan && planAt >= 0 && key == kKeysToFiles + planAt) plan(machine.dos.faults);
       };
     });
-    watch->finish();
-    after = TakeCensus({c.root(), e.root()});
-    return done;
   }
-
-  HostTree c, e;
-  Census before, after;
-  std::unique_ptr<RunWatch> watch;
 };
-
-bool ShowsText(const GlypharyRun& run, int x, int y, const std::string& text, uint16_t cell = kCell64) {
-  return ScreenShowsText(run.machine->graphics, x, y, cell, true, text);
-}
-
-bool ShowsErrorBox(const GlypharyRun& run) {
-  return ScreenShowsText(run.machine->graphics, 280, 31, kCell64, false, "*Error*");
-}
-
-int Beeps(const GlypharyRun& run) {
-  int beeps = 0;
-  for (const std::string& line : run.trace()) beeps += line == "tone 932 100";
-  return beeps;
-}
 
 struct BoxLine {
   int x, y;
@@ -119,7 +71,7 @@ class FaultPath : public FaultRun, public ::testing::WithParamInterface<FailureC
 TEST_P(FaultPath, EndsInItsBoxWithTheFilesAsPromised) {
   const FailureCase& failure = GetParam();
   if (failure.arrange) failure.arrange(*this);
-  GlypharyRun done = run(failure.keys, failure.planAt, failure.plan);
+  GlypharyRun done = runPlanned(failure.keys, failure.planAt, failure.plan);
   EXPECT_EQ(done.status, palmtop::kExitKeysRanOut);
   if (failure.box.empty()) {
     EXPECT_FALSE(ShowsErrorBox(done));
@@ -182,6 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                     [](DosFaultPlan& plan) { plan.shortWriteAt(1, 0); },
                     {{170, 70, "Cannot Move/Copy"}, {340, 70, "ALPHA.ICN"}, {170, 85, "Drive is write protected!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", {}}}},
+        // The search for the name in the destination fails (it looks in the
+        // current directory, then along the list, here the same directory):
+        // the new file is only made where no file of the name exists, so the
+        // source itself is not cut short.
+        FailureCase{"MoveOntoItselfWhoseNameSearchFails", "F3 F8", 0,
+                    [](DosFaultPlan& plan) {
+                      plan.failAt(DosCall::FindFirst, 1, kDosFileNotFound);
+                      plan.failAt(DosCall::FindFirst, 2, kDosFileNotFound);
+                    },
+                    {{170, 70, "Cannot Move/Copy"}, {340, 70, "ALPHA.ICN"}, {170, 85, "Drive is write protected!"}},
+                    {{'C', "ALPHA.ICN", kAlpha}}},
         // The preview's failures: the file shows "*ERROR*" and Edit refuses it.
         FailureCase{"PreviewCannotOpen", "Enter", -1, FailAt(DosCall::Open, 1, kDosAccessDenied),
                     {{170, 70, "Cannot Edit ALPHA.ICN."}, {170, 85, "Wrong header or file corrupted!"}},
@@ -198,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A failed close of the previewed file leaves nothing pending: the icon is
 // drawn, and Edit starts the editor on it.
 TEST_F(FaultRun, FailedCloseOfThePreviewIsNotCarriedOver) {
-  GlypharyRun done = run("Enter", -1, FailAt(DosCall::Close, 1, kDosInvalidHandle));
+  GlypharyRun done = runPlanned("Enter", -1, FailAt(DosCall::Close, 1, kDosInvalidHandle));
   EXPECT_TRUE(done.traceHas("exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE ALPHA.ICN"));
   EXPECT_EQ(IconError, 0);
   EXPECT_TRUE(RanClean(*watch));
@@ -207,91 +170,111 @@ TEST_F(FaultRun, FailedCloseOfThePreviewIsNotCarriedOver) {
 // The rescan after a delete finds nothing: the Files pane ends as with Tab,
 // and the next scan lists what is really there.
 TEST_F(FaultRun, RescanAfterADeleteThatFindsNothing) {
-  GlypharyRun gone = run("F5 F8", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
+  GlypharyRun gone = runPlanned("F5 F8", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
   EXPECT_FALSE(c.exists("ALPHA.ICN"));
   EXPECT_EQ(FileCount, 0);
   EXPECT_EQ(FocusTarget, kFocusDrive);
   EXPECT_FALSE(ShowsErrorBox(gone));
   // Drive C: again, from the Drive pane (its bar stands on A:).
   c.file("ALPHA.ICN", IconBytes(kAlpha));
-  GlypharyRun again = run("F5 F8 Down Down Enter", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
+  GlypharyRun again = runPlanned("F5 F8 Down Down Enter", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
   ASSERT_EQ(FileCount, 1);
   EXPECT_STREQ(FileNames[1].chars, "BETA.ICN");
   EXPECT_TRUE(RanClean(*watch));
 }
 
 // The sweep. Each scenario runs once without a fault to learn how often it
-// uses each DOS call; then each use of each call fails in turn.
+// uses each DOS call; then each use of each call fails in turn, and, for
+// the scenarios that copy, each pair of those faults.
 struct Scenario {
   const char* name;
   std::string keys;  // from the Files list on
   std::function<void(FaultRun&)> check;  // what the run without a fault must have done
+  bool pairs = false;
 };
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
-class FaultSweep : public FaultRun, public ::testing::WithParamInterface<Scenario> {};
-
-const char* CallName(DosCall call) {
-  static const char* const kNames[] = {"Open",    "Read",   "Write",           "Close",     "Create",   "Delete",
-                                       "Rename",  "ChangeDirectory", "FindFirst", "FindNext", "GetAttributes",
-                                       "FreeSpace"};
-  return kNames[static_cast<size_t>(call)];
-}
-
-TEST_P(FaultSweep, NoSingleFaultLosesOrCutsAnIcon) {
-  const Scenario& scenario = GetParam();
-  std::vector<unsigned> uses(palmtop::kDosCallCount);
-  GlypharyRun baseline = run(scenario.keys);
-  ASSERT_TRUE(baseline.status == 0 || baseline.status == palmtop::kExitKeysRanOut);
-  ASSERT_TRUE(RanClean(*watch));
-  ASSERT_TRUE(KeepsEveryIcon(before, after, *watch));
-  scenario.check(*this);
-  for (size_t call = 0; call < palmtop::kDosCallCount; ++call) {
-    uses[call] = baseline.machine->dos.faults.uses(static_cast<DosCall>(call));
-  }
-
-  // Every run starts from the scenario's tree again.
-  Census start = before;
-  auto restore = [&] {
-    for (const fs::path& root : {c.root(), e.root()}) {
-      std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-      for (const auto& entry : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(entry.path());
-    }
-    for (const auto& [path, contents] : start) {
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()), contents.size());
-    }
-  };
+class FaultSweep : public FaultRun, public ::testing::WithParamInterface<Scenario> {
+ protected:
   struct Fault {
-    DosCall call;
-    unsigned use;
     std::function<void(DosFaultPlan&)> plan;
     std::string what;
   };
-  std::vector<Fault> faults;
-  for (size_t index = 0; index < palmtop::kDosCallCount; ++index) {
-    DosCall call = static_cast<DosCall>(index);
-    for (unsigned use = 1; use <= uses[index]; ++use) {
-      std::string where = std::string(CallName(call)) + " use " + std::to_string(use);
-      faults.push_back({call, use, FailAt(call, use, kDosAccessDenied), where + " fails"});
-      if (call == DosCall::Write) {
-        for (uint16_t stored : {0, 199}) {
-          faults.push_back({call, use, [=](DosFaultPlan& plan) { plan.shortWriteAt(use, stored); },
-                            where + " stores " + std::to_string(stored) + " bytes"});
+
+  // One fault for each use of each call the scenario made: a failure with
+  // "access denied", and for a write also a write that stores nothing or
+  // all but one byte, for a rename also "path not found".
+  static std::vector<Fault> FaultsFor(const palmtop::DosFaultPlan& counted) {
+    static const char* const kNames[] = {"Open",   "Read",   "Write",           "Close",     "Create",
+                                         "Delete", "Rename", "ChangeDirectory", "FindFirst", "FindNext",
+                                         "GetAttributes", "FreeSpace"};
+    static_assert(std::size(kNames) == palmtop::kDosCallCount);
+    std::vector<Fault> faults;
+    for (size_t index = 0; index < palmtop::kDosCallCount; ++index) {
+      DosCall call = static_cast<DosCall>(index);
+      for (unsigned use = 1; use <= counted.uses(call); ++use) {
+        std::string where = std::string(kNames[index]) + " use " + std::to_string(use);
+        faults.push_back({FailAt(call, use, kDosAccessDenied), where + " fails"});
+        if (call == DosCall::Write) {
+          for (uint16_t stored : {0, 199}) {
+            faults.push_back({[=](DosFaultPlan& plan) { plan.shortWriteAt(use, stored); },
+                              where + " stores " + std::to_string(stored) + " bytes"});
+          }
         }
+        if (call == DosCall::Rename) faults.push_back({FailAt(call, use, kDosPathNotFound), where + " error 3"});
       }
-      if (call == DosCall::Rename) faults.push_back({call, use, FailAt(call, use, kDosPathNotFound), where + " error 3"});
+    }
+    return faults;
+  }
+
+  // Puts the scenario's tree back as the census found it.
+  void restore(const Census& start) {
+    for (const fs::path& root : {c.root(), e.root()}) {
+      for (const auto& entry : fs::directory_iterator(root)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(entry.path());
+      }
+    }
+    for (const auto& [path, contents] : start) {
+      fs::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
     }
   }
-  std::cerr << scenario.name << ": " << faults.size() << " faults\n";
-  for (const Fault& fault : faults) {
-    SCOPED_TRACE(fault.what);
-    restore();
-    GlypharyRun faulted = run(scenario.keys, -1, fault.plan);
-    EXPECT_TRUE(faulted.status == 0 || faulted.status == palmtop::kExitKeysRanOut) << faulted.status;
+
+  // Runs the scenario under the plan; false once a check failed.
+  bool runFaulted(const Census& start, const std::function<void(DosFaultPlan&)>& plan) {
+    restore(start);
+    GlypharyRun faulted = runPlanned(GetParam().keys, -1, plan);
+    EXPECT_TRUE(EndedWell(faulted)) << faulted.status;
     EXPECT_TRUE(RanClean(*watch));
     EXPECT_TRUE(KeepsEveryIcon(start, after, *watch));
-    if (HasFailure()) break;
+    return !HasFailure();
+  }
+};
+
+TEST_P(FaultSweep, NoFaultLosesOrCutsAnIcon) {
+  GlypharyRun baseline = runPlanned(GetParam().keys);
+  ASSERT_TRUE(EndedWell(baseline)) << baseline.status;
+  ASSERT_TRUE(RanClean(*watch));
+  ASSERT_TRUE(KeepsEveryIcon(before, after, *watch));
+  GetParam().check(*this);
+  Census start = before;
+  std::vector<Fault> faults = FaultsFor(baseline.machine->dos.faults);
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    if (!runFaulted(start, fault.plan)) return;
+  }
+  if (!GetParam().pairs) return;
+  for (size_t first = 0; first < faults.size(); ++first) {
+    for (size_t second = first + 1; second < faults.size(); ++second) {
+      SCOPED_TRACE(faults[first].what + ", " + faults[second].what);
+      auto both = [&](DosFaultPlan& plan) {
+        faults[first].plan(plan);
+        faults[second].plan(plan);
+      };
+      if (!runFaulted(start, both)) return;
+    }
   }
 }
 
@@ -315,8 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FaultRun& t) {
                    Holds(t.c, "SUB/ALPHA.ICN", kAlpha);
                    Absent(t.c, "ALPHA.ICN");
-                 }},
-        Scenario{"CopyOntoItself", "F6 F8 Enter F10", [](FaultRun& t) { Holds(t.c, "ALPHA.ICN", kAlpha); }},
+                 },
+                 true},
+        Scenario{"MoveOntoItself", "F3 F8 Enter F10", [](FaultRun& t) { Holds(t.c, "ALPHA.ICN", kAlpha); }, true},
         // The editor sets the pixel under its cursor and saves with F10.
         Scenario{"Edit", "Enter \"S\" F10 F10", [](FaultRun& t) { EXPECT_NE(t.c.read("ALPHA.ICN"), IconBytes(kAlpha)); }},
         Scenario{"BrowseBothDrives", "Down Tab Tab Enter Tab Tab Tab Down Up Tab Tab Down Down Down Down Enter Tab "
@@ -331,23 +315,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace harden_test
-namespace harden_test {
-namespace {
-TEST_F(FaultRun, Experiment) {
-  std::vector<std::pair<DosCall,unsigned>> all;
-  for (size_t k = 0; k < palmtop::kDosCallCount; ++k) for (unsigned u = 1; u <= 12; ++u) all.push_back({DosCall(k), u});
-  for (const char* keys : {"F3 F8 Enter F10", "F6 F8 Enter F10", "F3 Tab Down Down Down Down Enter F8 Enter F10", "F3 Enter F8 Enter F10"}) {
-  Census start = TakeCensus({c.root(), e.root()});
-  int bad = 0;
-  for (size_t a = 0; a < all.size(); ++a) for (size_t b = a + 1; b < all.size(); ++b) {
-    for (const fs::path& root : {c.root(), e.root()}) for (const auto& entry : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(entry.path());
-    for (const auto& [path, contents] : start) { std::filesystem::create_directories(path.parent_path()); std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()), contents.size()); }
-    run(keys, 0, [&](DosFaultPlan& plan) { plan.failAt(all[a].first, all[a].second, 5); plan.failAt(all[b].first, all[b].second, 5); });
-    auto r = KeepsEveryIcon(start, after, *watch);
-    if ((!r || !watch->problems.empty()) && bad++ < 12) std::cerr << keys << " | " << CallName(all[a].first) << " " << all[a].second << " + " << CallName(all[b].first) << " " << all[b].second << ": " << r.message() << (watch->problems.empty() ? "" : watch->problems[0]) << "\n";
-  }
-  std::cerr << keys << ": " << bad << " bad\n";
-  }
-}
-}
-}

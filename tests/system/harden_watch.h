@@ -5,8 +5,9 @@
 //   as it was when the box saved the area under it is compared with the
 //   screen once the area is put back (all but the function-key bar, which
 //   the box redraws next), and once no box is open any more and the program
-//   reads its next key or opens its next box, with no DOS call in between
-//   (a DOS call means a command acts on the answer), the whole screen;
+//   reads its next key or opens its next box, the whole screen, unless a
+//   DOS call came in between (a command acts on the answer) or the focus
+//   moved on;
 // - with a census of the drives taken before and after: an icon file's
 //   contents gone, other than by a confirmed Delete, or a file whose
 //   contents no file had before (a copy cut short, a corrupted icon).
@@ -31,6 +32,7 @@
 #include "browser/panes.h"
 #include "browser/scan.h"
 #include "palmtop/machine/machine.h"
+#include "shell/startup.h"
 
 namespace harden_test {
 
@@ -61,9 +63,14 @@ class RunWatch {
  public:
   // Hooks into the machine; call it before the program starts (from
   // RunGlyphary's `prepare`). `drives` are the host roots of the drives the
-  // census covers.
+  // census covers. A watch may see several runs one after the other; what
+  // it found adds up.
   void attach(palmtop::Machine& machine, std::vector<fs::path> drives) {
     machine_ = &machine;
+    boxes_.clear();
+    closed_.reset();
+    afterClose_.reset();
+    deleting_.reset();
     drives_ = std::move(drives);
     machine.keyboard.beforeRead = [this] { keyRead(); };
     machine.beforeInterrupt = [this](uint8_t vector, const Registers& registers) { interrupt(vector, registers); };
@@ -82,9 +89,12 @@ class RunWatch {
   // Called at every key read, with the number of keys read before it,
   // once the checks are made (tests plan faults or change the host here).
   std::function<void(int keysRead)> onKey;
+  // Called at every software interrupt, before it is handled.
+  std::function<void(uint8_t vector, const Registers& registers)> onInterrupt;
 
   std::vector<std::string> problems;  // the first few
   std::set<Bytes> removedByDelete;    // contents that confirmed Deletes removed
+  std::set<fs::path> removalsFailed;  // files the program tried to delete and could not
   std::set<Bytes> editorReplaced;     // contents the icon editor wrote over
   std::set<Bytes> editorWrote;        // contents the icon editor wrote
   int keysRead = 0;
@@ -95,6 +105,7 @@ class RunWatch {
   struct OpenBox {
     int16_t x, y;  // where the area under it was saved
     std::vector<uint8_t> screen;
+    uint8_t focus;
   };
   struct PendingDelete {
     fs::path path;
@@ -130,20 +141,26 @@ class RunWatch {
       compareScreens(closed_->screen, false, "as the box closed");
       ++boxesClosed;
       if (boxes_.empty()) {
-        afterClose_ = std::move(closed_->screen);
+        afterClose_ = std::move(closed_);
         dosSinceClose_ = false;
       }
       closed_.reset();
     }
     if (deleting_) {
       std::error_code error;
-      if (deleting_->confirmed && !fs::exists(deleting_->path, error)) removedByDelete.insert(deleting_->contents);
+      if (!fs::exists(deleting_->path, error)) {
+        if (deleting_->confirmed) removedByDelete.insert(deleting_->contents);
+      } else {
+        removalsFailed.insert(deleting_->path);
+      }
       deleting_.reset();
     }
   }
 
   void compareAfterClose() {
-    if (afterClose_ && !dosSinceClose_ && boxes_.empty()) compareScreens(*afterClose_, true, "after the box closed");
+    if (afterClose_ && !dosSinceClose_ && boxes_.empty() && FocusTarget == afterClose_->focus) {
+      compareScreens(afterClose_->screen, true, "after the box closed");
+    }
     afterClose_.reset();
   }
 
@@ -162,7 +179,7 @@ class RunWatch {
       int16_t x = static_cast<int16_t>(registers.cx), y = static_cast<int16_t>(registers.dx);
       if (function == 0x0D) {
         compareAfterClose();
-        boxes_.push_back({x, y, screen()});
+        boxes_.push_back({x, y, screen(), FocusTarget});
       } else if (function == 0x0E && LowByte(registers.ax) == 0 && !boxes_.empty() && boxes_.back().x == x &&
                  boxes_.back().y == y) {
         closed_ = std::move(boxes_.back());
@@ -172,6 +189,7 @@ class RunWatch {
       dosSinceClose_ = true;
       if (HighByte(registers.ax) == 0x41 && registers.dsDx) noteDelete(static_cast<const char*>(registers.dsDx));
     }
+    if (onInterrupt) onInterrupt(vector, registers);
   }
 
   void noteDelete(const std::string& name) {
@@ -220,7 +238,7 @@ class RunWatch {
   std::vector<fs::path> drives_;
   std::vector<OpenBox> boxes_;
   std::optional<OpenBox> closed_;
-  std::optional<std::vector<uint8_t>> afterClose_;
+  std::optional<OpenBox> afterClose_;
   bool dosSinceClose_ = false;
   std::optional<PendingDelete> deleting_;
 };
@@ -235,7 +253,9 @@ inline std::string Describe(const Bytes& contents) {
 // Nothing lost, nothing cut short or corrupted: every contents of `before`
 // is still somewhere in `after` unless a confirmed Delete removed it (or the
 // icon editor wrote over it), and every file of `after` holds contents that
-// some file held before (or that the icon editor wrote).
+// some file held before (or that the icon editor wrote). A file that the
+// program tried to delete, and DOS would not let it, may hold anything: a
+// copy that failed and whose removal failed too is as much as DOS allows.
 inline ::testing::AssertionResult KeepsEveryIcon(const Census& before, const Census& after, const RunWatch& watch) {
   std::set<Bytes> had, has;
   for (const auto& [path, contents] : before) had.insert(contents);
@@ -246,7 +266,7 @@ inline ::testing::AssertionResult KeepsEveryIcon(const Census& before, const Cen
     }
   }
   for (const auto& [path, contents] : after) {
-    if (!had.count(contents) && !watch.editorWrote.count(contents)) {
+    if (!had.count(contents) && !watch.editorWrote.count(contents) && !watch.removalsFailed.count(path)) {
       for (const Bytes& old : had) {
         if (contents.size() < old.size() && std::equal(contents.begin(), contents.end(), old.begin())) {
           return ::testing::AssertionFailure() << path << " is a copy cut short: " << Describe(contents) << " of "

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them: each figure measured beside its bound
+# in the same run, repeated and interleaved, then printed as a ratio with its
+# goal (the exit status is 1 when a goal is missed). Extra arguments go to
+# the benchmark binary (--benchmark_filter=REGEX, ...). The build directory
+# is build-bench unless GLYPHARY_BENCH_DIR names another.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${GLYPHARY_BENCH_DIR:-$here/build-bench}"
+if [ ! -f /usr/include/benchmark/benchmark.h ] || ! command -v python3 >/dev/null; then
+  echo "The benchmarks need Google Benchmark and Python 3: apt-get install libbenchmark-dev python3" >&2
+  exit 1
+fi
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHARY_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target glyphary_bench >/dev/null
+results="$build/bench-results.json"
+"$build/bench/glyphary_bench" --benchmark_format=json --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true "$@" >"$results"
+python3 "$here/bench/report.py" "$results"

@@ -1,0 +1,113 @@
+#include "palmtop/dos/directory_cache.h"
+
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace palmtop {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kKeptDirectories = 8;
+
+// Every change to a directory's names, and to what DOS sees of its entries.
+constexpr uint32_t kChanges = IN_ATTRIB | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// File systems whose every change is made on this machine and reported by
+// inotify (statfs magic numbers).
+bool ReportsEveryChange(const fs::path& hostDirectory) {
+  struct statfs info {};
+  if (statfs(hostDirectory.c_str(), &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x794C7630:  // overlayfs
+    case 0xF2F52010:  // f2fs
+    case 0x2FC12FC1:  // zfs
+    case 0xCA451A4E:  // bcachefs
+    case 0x3153464A:  // jfs
+    case 0x4D44:      // vfat
+    case 0x2011BAB0:  // exfat
+    case 0x7366746E:  // ntfs3
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+DirectoryCache::DirectoryCache() : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+DirectoryCache::~DirectoryCache() {
+  if (inotify_ >= 0) ::close(inotify_);
+}
+
+std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDirectory, const fs::path& driveRoot) {
+  for (Kept& kept : kept_) {
+    // Both are free of links: the same directory has the same spelling.
+    if (kept.hostDirectory.native() == hostDirectory.native() && kept.driveRoot.native() == driveRoot.native()) {
+      kept.lastUse = ++uses_;
+      return kept.directory;
+    }
+  }
+  // The watch comes first: a change while the directory is read is reported.
+  int watch = -1;
+  if (inotify_ >= 0 && ReportsEveryChange(hostDirectory)) {
+    watch = inotify_add_watch(inotify_, hostDirectory.c_str(), kChanges);
+  }
+  std::shared_ptr<DosDirectory> directory = DosDirectory::Read(hostDirectory, driveRoot, watch >= 0);
+  if (!directory || watch < 0) {
+    if (watch >= 0 && !watchedElsewhere(watch, kept_.size())) inotify_rm_watch(inotify_, watch);
+    return directory;
+  }
+  if (kept_.size() == kKeptDirectories) {
+    auto oldest = std::min_element(kept_.begin(), kept_.end(),
+                                   [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+    drop(static_cast<size_t>(oldest - kept_.begin()));
+  }
+  kept_.push_back(Kept{hostDirectory, driveRoot, watch, ++uses_, directory});
+  return directory;
+}
+
+void DirectoryCache::catchUp() {
+  if (inotify_ < 0 || kept_.empty()) return;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(inotify_, buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      for (size_t index = kept_.size(); index-- > 0;) {
+        // An overflowing queue has lost reports: nothing kept can be trusted.
+        if ((event->mask & IN_Q_OVERFLOW) != 0 || kept_[index].watch == event->wd) drop(index);
+      }
+    }
+  }
+}
+
+void DirectoryCache::drop(size_t index) {
+  Kept& kept = kept_[index];
+  kept.directory->forget();  // a search may still walk its names
+  if (!watchedElsewhere(kept.watch, index)) inotify_rm_watch(inotify_, kept.watch);
+  kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// The same host directory under two drive roots has one watch.
+bool DirectoryCache::watchedElsewhere(int watch, size_t index) const {
+  for (size_t other = 0; other < kept_.size(); ++other) {
+    if (other != index && kept_[other].watch == watch) return true;
+  }
+  return false;
+}
+
+}  // namespace palmtop

@@ -1,0 +1,8 @@
+// The window module's entry point, which the glyphary program looks up by
+// name once it has loaded the module (see desktop_window.h).
+#include "palmtop/frontend/window.h"
+
+extern "C" int GlypharyRunWindow(palmtop::Machine& machine, const palmtop::Options& options,
+                                 palmtop::ProgramEntry program) {
+  return palmtop::RunWindow(machine, options, program);
+}

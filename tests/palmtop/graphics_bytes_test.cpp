@@ -1,0 +1,128 @@
+// The engine fills, writes text and puts pictures a byte at a time; a plain
+// pixel-by-pixel model of the same rules must agree with it on every pixel,
+// across random clips, rules, colours, patterns, fonts and positions (off
+// the byte grid and off the screen included).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "palmtop/graphics/graphics_engine.h"
+
+namespace palmtop {
+namespace {
+
+// One pixel per bool, painted as the LX graphics services describe it.
+struct PixelModel {
+  int width, height;
+  std::vector<bool> ink;
+  int clipX1 = 0, clipY1 = 0, clipX2, clipY2;
+  bool xorRule = false;
+  bool inkColor = true;
+
+  PixelModel(int w, int h) : width(w), height(h), ink(static_cast<size_t>(w) * h), clipX2(w - 1), clipY2(h - 1) {}
+
+  bool inside(long x, long y) const { return x >= clipX1 && x <= clipX2 && y >= clipY1 && y <= clipY2; }
+  void store(long x, long y, bool value) {
+    if (inside(x, y)) ink[static_cast<size_t>(y) * width + x] = value;
+  }
+  void paint(long x, long y, bool color) {
+    if (!xorRule) {
+      store(x, y, color);
+    } else if (color && inside(x, y)) {
+      store(x, y, !ink[static_cast<size_t>(y) * width + x]);
+    }
+  }
+  void rectangle(const uint8_t* pattern, long x1, long y1, long x2, long y2) {
+    for (long y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+      for (long x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+        if (!pattern || ((pattern[y & 7] >> (7 - (x & 7))) & 1)) paint(x, y, inkColor);
+  }
+  void text(const Font& font, long x, long y, const std::vector<uint8_t>& codes) {
+    for (size_t n = 0; n < codes.size(); ++n)
+      for (int row = 0; row < font.cellHeight; ++row)
+        for (int column = 0; column < font.cellWidth; ++column) {
+          long px = x + static_cast<long>(n) * font.cellWidth + column;
+          if (font.ink(codes[n], column, row)) {
+            paint(px, y + row, inkColor);
+          } else if (!xorRule) {
+            paint(px, y + row, !inkColor);
+          }
+        }
+  }
+  void picture(long x, long y, int w, int h, const std::vector<uint8_t>& rows) {
+    int rowBytes = (w + 7) / 8;
+    for (int row = 0; row < h; ++row)
+      for (int column = 0; column < w; ++column)
+        store(x + column, y + row, (rows[row * rowBytes + column / 8] >> (7 - column % 8)) & 1);
+  }
+};
+
+TEST(GraphicsBytes, FillsTextAndPicturesMatchThePixelModel) {
+  constexpr int kW = 149, kH = 23;  // rows that end inside a byte
+  const Font* fonts[] = {&kFont8x8, &kFont10x11, &kFont16x12};
+  std::mt19937 random(20261222);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+
+  GraphicsEngine g(kW, kH);
+  g.setVideoMode(GraphicsEngine::kGraphicsMode);
+  PixelModel model(kW, kH);
+  for (int step = 0; step < 3000; ++step) {
+    if (pick(0, 9) == 0) {
+      int x1 = pick(-5, kW + 5), y1 = pick(-5, kH + 5), x2 = pick(-5, kW + 5), y2 = pick(-5, kH + 5);
+      g.setClip(x1, y1, x2, y2);
+      model.clipX1 = std::max(std::min(x1, x2), 0);
+      model.clipY1 = std::max(std::min(y1, y2), 0);
+      model.clipX2 = std::min(std::max(x1, x2), kW - 1);
+      model.clipY2 = std::min(std::max(y1, y2), kH - 1);
+    }
+    model.xorRule = pick(0, 2) == 0;
+    model.inkColor = pick(0, 1) == 1;
+    g.setReplaceRule(model.xorRule ? GraphicsEngine::kRuleXor : GraphicsEngine::kRuleNormal);
+    g.setColor(model.inkColor ? 1 : 0);
+    long x = pick(-40, kW + 3), y = pick(-14, kH + 3);
+    switch (pick(0, 2)) {
+      case 0: {
+        uint8_t pattern[8];
+        for (uint8_t& byte : pattern) byte = static_cast<uint8_t>(pick(0, 255));
+        bool patterned = pick(0, 1) == 1;
+        g.setFillPattern(pattern);
+        long x2 = pick(-5, kW + 5), y2 = pick(-5, kH + 5);
+        g.movePen(static_cast<int>(x), static_cast<int>(y));
+        g.rectangle(patterned ? GraphicsEngine::kFillPatterned : GraphicsEngine::kFillSolid, static_cast<int>(x2),
+                    static_cast<int>(y2));
+        model.rectangle(patterned ? pattern : nullptr, x, y, x2, y2);
+        break;
+      }
+      case 1: {
+        const Font& font = *fonts[pick(0, 2)];
+        std::vector<uint8_t> codes(static_cast<size_t>(pick(1, 14)));
+        for (uint8_t& code : codes) code = static_cast<uint8_t>(pick(1, 255));
+        std::vector<char> text(codes.begin(), codes.end());
+        text.push_back('\0');
+        g.selectFont(&font);
+        g.drawText(static_cast<int>(x), static_cast<int>(y), text.data());
+        model.text(font, x, y, codes);
+        break;
+      }
+      default: {
+        int w = pick(1, 90), h = pick(1, 12);
+        std::vector<uint8_t> image = {1, 0, 1, 0, static_cast<uint8_t>(w), 0, static_cast<uint8_t>(h), 0};
+        std::vector<uint8_t> rows(static_cast<size_t>((w + 7) / 8 * h));
+        for (uint8_t& byte : rows) byte = static_cast<uint8_t>(pick(0, 255));
+        image.insert(image.end(), rows.begin(), rows.end());
+        g.putImage(static_cast<int>(x), static_cast<int>(y), image.data());
+        model.picture(x, y, w, h, rows);
+        break;
+      }
+    }
+    for (int py = 0; py < kH; ++py)
+      for (int px = 0; px < kW; ++px)
+        ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+            << "step " << step << " at " << px << "," << py;
+  }
+}
+
+}  // namespace
+}  // namespace palmtop
