@@ -29,26 +29,20 @@ TimedSession RunTimedSession(const std::filesystem::path& drive, const std::stri
   TimedSession session;
   session.keySeconds.reserve(steps.size());
   size_t next = 0;
-  bool started = false;
-  Clock::time_point handedOver = Clock::now();
+  bool handedOne = false;  // the first wait ends the start-up, no key
+  Clock::time_point handedOver;
   machine.keyboard.waitForKeys = [&] {
     Clock::time_point now = Clock::now();
-    double seconds = std::chrono::duration<double>(now - handedOver).count();
-    if (started) {
-      session.keySeconds.push_back(seconds);
-    } else {
-      session.startSeconds = seconds;
-      started = true;
-    }
+    if (handedOne) session.keySeconds.push_back(std::chrono::duration<double>(now - handedOver).count());
     while (next < steps.size() && steps[next].kind != palmtop::ScriptStep::Kind::Key) ++next;
     if (next == steps.size()) return false;
     machine.keyboard.push(steps[next++].key);
+    handedOne = true;
     handedOver = Clock::now();
     return true;
   };
 
   palmtop::Machine* before = palmtop::PlugIn(&machine);
-  handedOver = Clock::now();
   try {
     GlypharyMain();
   } catch (const palmtop::KeyInputEnded&) {

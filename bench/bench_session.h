@@ -10,8 +10,7 @@
 namespace bench {
 
 struct TimedSession {
-  double startSeconds = 0;          // power-on to the first key wait
-  std::vector<double> keySeconds;   // one per key the program read, in order
+  std::vector<double> keySeconds;  // one per key the program read, in order
 };
 
 // Runs Glyphary with drive C: on `drive`, starting in `start`, typing the

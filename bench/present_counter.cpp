@@ -3,8 +3,6 @@
 // screen, counts each and passes it on; the count is rewritten to the file
 // that GLYPHARY_PRESENT_COUNT names after every frame.
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +15,25 @@ void CountPresent() {
   ++presents;
   const char* path = std::getenv("GLYPHARY_PRESENT_COUNT");
   if (!path) return;
-  char text[32];
-  int length = std::snprintf(text, sizeof text, "%lu\n", presents);
-  int descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (descriptor < 0) return;
-  if (::write(descriptor, text, static_cast<size_t>(length)) < 0) {
-    // Nothing to do: the next frame writes the count again.
+  if (std::FILE* file = std::fopen(path, "w")) {
+    std::fprintf(file, "%lu\n", presents);
+    std::fclose(file);
   }
-  ::close(descriptor);
 }
 
+// SDL's own function: glyphary loads SDL with its window module, outside
+// the global scope that RTLD_NEXT searches.
 template <typename Function>
 Function Next(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+  void* found = dlsym(RTLD_NEXT, name);
+  if (!found) {
+    if (void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD)) found = dlsym(sdl, name);
+  }
+  if (!found) {
+    std::fprintf(stderr, "present_counter: no %s to pass the frame on to\n", name);
+    std::abort();
+  }
+  return reinterpret_cast<Function>(found);
 }
 
 }  // namespace

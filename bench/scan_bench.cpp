@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <cstring>
 #include <memory>
@@ -77,6 +78,31 @@ void BM_HostListing(benchmark::State& state) {
   state.counters["entries"] = big.entries;
 }
 BENCHMARK(BM_HostListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same with what DOS must also read of every entry it reports: hidden
+// and system, which the host keeps in an extended attribute.
+void BM_HostListingWithDosAttributes(benchmark::State& state) {
+  const BigTree& big = Big(static_cast<int>(state.range(0)));
+  std::string path = big.directory.string() + "/";
+  for (auto _ : state) {
+    DIR* directory = opendir(big.directory.c_str());
+    if (!directory) {
+      state.SkipWithError("cannot list the directory");
+      break;
+    }
+    struct stat info {};
+    char value[32];
+    while (const dirent* entry = readdir(directory)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW);
+      benchmark::DoNotOptimize(getxattr((path + entry->d_name).c_str(), "user.DOSATTRIB", value, sizeof value));
+      benchmark::DoNotOptimize(info);
+    }
+    closedir(directory);
+  }
+  state.counters["entries"] = big.entries;
+}
+BENCHMARK(BM_HostListingWithDosAttributes)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -140,14 +140,17 @@ size_t DosDirectory::find(const std::string& dosName) const {
 
 DosDirectory::Sight DosDirectory::see(size_t index, std::optional<fs::path>* linkTarget) const {
   Name& name = names_[index];
-  if (name.sight.kind != Sight::Kind::Unseen) return name.sight;  // kept: no link
-  Sight sight{Sight::Kind::Nothing, 0, {}};
+  auto now = std::chrono::steady_clock::now();
+  if (name.sight.kind != Sight::Kind::Unseen && now - name.sight.when < kSightLifetime) {
+    return name.sight;  // kept: no link
+  }
+  Sight sight{Sight::Kind::Nothing, now, 0, {}};
   bool keepable = keepsWhatItSees_;
   for (uint32_t at = name.firstHostName; at < name.firstHostName + name.hostNameCount; ++at) {
     HostSight host = Describe(hostPrefix_ + hostNames_[at], driveRoot_);
     keepable = keepable && host.keepable;
     if (!host.visible) continue;
-    sight = Sight{Sight::Kind::Seen, at, host.look};
+    sight = Sight{Sight::Kind::Seen, now, at, host.look};
     if (linkTarget) *linkTarget = std::move(host.linkTarget);
     break;
   }
@@ -169,8 +172,8 @@ std::optional<DosEntry> DosDirectory::entry(size_t index) const {
   DosEntry entry;
   static_cast<DosLook&>(entry) = sight.look;
   entry.name = names_[index].dosName;
-  entry.hostPath = hostDirectory_ / hostNames_[sight.hostName];
-  entry.targetPath = linkTarget ? *linkTarget : entry.hostPath;
+  entry.hostPath = hostPrefix_ + hostNames_[sight.hostName];
+  entry.targetPath = linkTarget ? linkTarget->string() : entry.hostPath;
   return entry;
 }
 
@@ -182,8 +185,8 @@ void DosDirectory::forget() {
 DosEntry DirectoryEntry(const std::string& name, const fs::path& hostDirectory) {
   DosEntry entry;
   entry.name = name;
-  entry.hostPath = hostDirectory;
-  entry.targetPath = hostDirectory;
+  entry.hostPath = hostDirectory.string();
+  entry.targetPath = entry.hostPath;
   entry.attributes = kAttrDirectory;
   struct stat info {};
   if (stat(hostDirectory.c_str(), &info) == 0) SetPackedTime(info.st_mtime, entry);

@@ -4,6 +4,7 @@
 // nor a directory stay invisible.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,8 +28,9 @@ struct DosLook {
 
 struct DosEntry : DosLook {
   std::string name;                  // DOS name: upper-case 8.3, code page 437; or "." / ".."
-  std::filesystem::path hostPath;    // the directory entry itself (a link stays the link)
-  std::filesystem::path targetPath;  // where its contents live: free of links, inside the drive
+  // Host paths, kept as text: most DOS calls only hand them to the host.
+  std::string hostPath;    // the directory entry itself (a link stays the link)
+  std::string targetPath;  // where its contents live: free of links, inside the drive
 };
 
 // One host directory as DOS sees it: every host name DOS can hold, under
@@ -39,12 +41,14 @@ struct DosEntry : DosLook {
 // The names are read once. The entries are looked at when asked for; what
 // was seen of a plain file or a directory that is no link is kept for the
 // next question while the directory keeps what it saw (until forget()), so
-// whoever keeps a directory must know when the host changes it. A
-// directory's time then stays the one first seen, as a DOS directory entry
-// keeps the time its directory was made.
+// whoever keeps a directory must know when the host changes it. What the
+// directory's own changes do not tell (a file changed through a second
+// name made elsewhere; a subdirectory's time, which moves with its
+// contents) is looked at again once a sight is kSightLifetime old.
 class DosDirectory {
  public:
   static constexpr size_t kNotFound = static_cast<size_t>(-1);
+  static constexpr std::chrono::milliseconds kSightLifetime{1000};
 
   // Nothing when the host directory cannot be read. `hostDirectory` and
   // `driveRoot` are free of links.
@@ -70,6 +74,7 @@ class DosDirectory {
  private:
   struct Sight {
     enum class Kind : uint8_t { Unseen, Seen, Nothing } kind = Kind::Unseen;
+    std::chrono::steady_clock::time_point when;
     uint32_t hostName = 0;  // the host name that stands for the DOS name
     DosLook look;
   };

@@ -56,7 +56,7 @@ bool ApplyComponent(const std::string& component, std::vector<std::string>& dire
 bool MaskAdmits(uint8_t attributes, uint16_t mask) { return (attributes & kHiddenSystemDirectory & ~mask) == 0; }
 
 // Opens a host file that must be a plain file; -1 when it fails.
-int OpenPlainFile(const fs::path& path, int flags, mode_t mode = 0) {
+int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0) {
   int descriptor = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
   if (descriptor < 0) return -1;
   struct stat info {};

@@ -94,12 +94,21 @@ std::optional<std::string> DosNameOfHostName(const std::string& hostName) {
 }
 
 std::optional<std::string> StoredDosName(const std::string& component) {
-  NameParts parts = SplitAtDot(component);
-  if (parts.base.empty()) return std::nullopt;
-  if (!AllNameCharacters(parts.base) || !AllNameCharacters(parts.extension)) return std::nullopt;
-  std::string name = parts.base.substr(0, kBaseLength);
-  if (!parts.extension.empty()) name += "." + parts.extension.substr(0, kExtensionLength);
-  return UpperCased(name);
+  // Every DOS call names a file this way: one pass, no parts copied.
+  size_t dot = component.find('.');
+  size_t baseLength = dot == std::string::npos ? component.size() : dot;
+  if (baseLength == 0) return std::nullopt;
+  std::string name;
+  name.reserve(kBaseLength + 1 + kExtensionLength);
+  for (size_t at = 0; at < component.size(); ++at) {
+    if (at == dot) continue;
+    if (!IsNameCharacter(component[at])) return std::nullopt;  // a second dot too
+    size_t inPart = at < baseLength ? at : at - dot - 1;
+    if (inPart >= (at < baseLength ? kBaseLength : kExtensionLength)) continue;
+    if (at > dot && inPart == 0) name += '.';
+    name += DosUpperCase(component[at]);
+  }
+  return name;
 }
 
 std::string HostNameOf(const std::string& dosName) { return CodePage437ToUtf8(dosName); }

@@ -31,6 +31,27 @@ uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
   return static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
 }
 
+// drawText's rows of glyphs side by side, `stride` bytes a row, each row
+// built in a register a cell at a time; `leading` blank bits come first. A
+// width fixed at compile time makes every shift a constant one.
+template <int kCellWidth>
+void LayGlyphRows(const uint16_t* const* glyphs, size_t cells, size_t rows, int leading, uint8_t* picture,
+                  size_t stride, int cellWidth = kCellWidth) {
+  const int width = kCellWidth != 0 ? kCellWidth : cellWidth;
+  for (size_t row = 0; row < rows; ++row) {
+    uint8_t* bytes = picture + row * stride;
+    uint64_t run = 0;
+    int runBits = leading;
+    for (size_t cell = 0; cell < cells; ++cell) {
+      run = (run << width) | (glyphs[cell][row] >> (16 - width));
+      runBits += width;  // at most 7 + 16: two whole bytes at most
+      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
+      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
+    }
+    if (runBits > 0) *bytes = static_cast<uint8_t>(run << (8 - runBits));
+  }
+}
+
 }  // namespace
 
 GraphicsEngine::GraphicsEngine(int width, int height)
@@ -149,11 +170,15 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
     uint8_t* line = &pixels_[static_cast<size_t>(row) * bytesPerRow_];
     ApplyMark(mark, line[firstByte], drawn & firstMask);
     if (lastByte == firstByte) continue;
-    if (drawn == 0xFF && mark != Mark::Flip) {
-      std::memset(line + firstByte + 1, mark == Mark::Set ? 0xFF : 0x00, lastByte - firstByte - 1);
-    } else {
-      for (size_t byteX = firstByte + 1; byteX < lastByte; ++byteX) ApplyMark(mark, line[byteX], drawn);
+    // The bytes between, eight at a time.
+    size_t byteX = firstByte + 1;
+    for (const uint64_t drawnEight = drawn * 0x0101010101010101u; byteX + 8 <= lastByte; byteX += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, line + byteX, sizeof eight);
+      ApplyMark(mark, eight, drawnEight);
+      std::memcpy(line + byteX, &eight, sizeof eight);
     }
+    for (; byteX < lastByte; ++byteX) ApplyMark(mark, line[byteX], drawn);
     ApplyMark(mark, line[lastByte], drawn & lastMask);
   }
 }
@@ -163,11 +188,12 @@ GraphicsEngine::Mark GraphicsEngine::markOfColor() const {
   return color_ != 0 ? Mark::Set : Mark::Clear;
 }
 
-void GraphicsEngine::ApplyMark(Mark mark, uint8_t& byte, uint8_t drawn) {
+template <typename Pixels>
+void GraphicsEngine::ApplyMark(Mark mark, Pixels& pixels, std::type_identity_t<Pixels> drawn) {
   switch (mark) {
-    case Mark::Set: byte |= drawn; break;
-    case Mark::Clear: byte &= static_cast<uint8_t>(~drawn); break;
-    case Mark::Flip: byte ^= drawn; break;
+    case Mark::Set: pixels |= drawn; break;
+    case Mark::Clear: pixels &= static_cast<Pixels>(~drawn); break;
+    case Mark::Flip: pixels ^= drawn; break;
     case Mark::Keep: break;
   }
 }
@@ -258,8 +284,7 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   if (left > right) return;  // an empty clip
 
   // The picture's rows start at byte startByte (rounded down, also left of
-  // the screen), one row per screen row, `stride` bytes each. Each row is
-  // built in a register, a cell at a time, and stored a byte at a time.
+  // the screen), one row per screen row, `stride` bytes each.
   const int64_t startByte = start >> 3;
   const size_t rows = static_cast<size_t>(bottom - top) + 1;
   const size_t stride = static_cast<size_t>(((x + static_cast<int64_t>(end) * width + 7) >> 3) - startByte) + 1;
@@ -270,18 +295,11 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   }
   const size_t cells = end - first;
   const int leading = static_cast<int>(start - 8 * startByte);  // bits of the first byte left of the first cell
-  const int glyphShift = 16 - font.cellWidth;
-  for (size_t row = 0; row < rows; ++row) {
-    uint8_t* bytes = picture + row * stride;
-    uint64_t run = 0;
-    int runBits = leading;
-    for (size_t cell = 0; cell < cells; ++cell) {
-      run = (run << width) | (glyphs[cell][row] >> glyphShift);
-      runBits += static_cast<int>(width);  // at most 7 + 16: two whole bytes at most
-      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
-      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
-    }
-    if (runBits > 0) *bytes = static_cast<uint8_t>(run << (8 - runBits));
+  switch (font.cellWidth) {
+    case 8: LayGlyphRows<8>(glyphs, cells, rows, leading, picture, stride); break;
+    case 10: LayGlyphRows<10>(glyphs, cells, rows, leading, picture, stride); break;
+    case 16: LayGlyphRows<16>(glyphs, cells, rows, leading, picture, stride); break;
+    default: LayGlyphRows<0>(glyphs, cells, rows, leading, picture, stride, font.cellWidth); break;
   }
 
   // The framebuffer's bytes may alias any member, so this loop reads locals only.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "palmtop/graphics/fonts.h"
@@ -74,10 +75,11 @@ class GraphicsEngine {
   void store(int x, int y, bool ink);          // the pixel as given, inside the clip
   void paint(int x, int y, uint8_t color);     // the colour under the replace rule
   // What the colour under the replace rule does to the pixels a drawing
-  // marks, applied to eight of them at once.
+  // marks, applied to eight (a byte) or 64 of them at once.
   enum class Mark { Set, Clear, Flip, Keep };
   Mark markOfColor() const;
-  static void ApplyMark(Mark mark, uint8_t& byte, uint8_t drawn);
+  template <typename Pixels>
+  static void ApplyMark(Mark mark, Pixels& pixels, std::type_identity_t<Pixels> drawn);
   void paintStyled(int x, int y, uint64_t step);  // paints where the line style has a 1 for the step
   void outline(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
   void horizontalEdge(int64_t x1, int64_t x2, int64_t y, bool rightwards, uint64_t firstStep);
@@ -87,8 +89,8 @@ class GraphicsEngine {
   int height_;
   int bytesPerRow_;
   std::vector<uint8_t> pixels_;
-  std::vector<uint8_t> textRows_;
-  std::vector<const uint16_t*> textGlyphs_;  // the glyph rows of drawText's cells  // drawText's picture of the text, a row per screen row
+  std::vector<uint8_t> textRows_;            // drawText's picture of the text, a row per screen row
+  std::vector<const uint16_t*> textGlyphs_;  // the glyph rows of its cells
   uint64_t generation_ = 0;
   uint8_t mode_ = kTextMode;
 

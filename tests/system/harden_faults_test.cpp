@@ -6,6 +6,7 @@
 // lists stay in range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -164,6 +165,31 @@ TEST_F(FaultRun, FailedCloseOfThePreviewIsNotCarriedOver) {
   GlypharyRun done = runPlanned("Enter", -1, FailAt(DosCall::Close, 1, kDosInvalidHandle));
   EXPECT_TRUE(done.traceHas("exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE ALPHA.ICN"));
   EXPECT_EQ(IconError, 0);
+  EXPECT_TRUE(RanClean(*watch));
+}
+
+// A directory that cannot be entered is passed over in silence, a drive
+// that cannot be made current with the tone; either way the lists stay on
+// the directory that is current, and the next change works.
+TEST_F(FaultRun, FailedChangesOfDirectoryAndDrive) {
+  // From the Files list: the Drive pane, then the Directories pane, Enter on SUB.
+  GlypharyRun stayed = runPlanned("Tab Tab Enter", 2, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  EXPECT_TRUE(TextIs(CurrentDir, "C:\\")) << CurrentDir.chars;
+  EXPECT_EQ(DirCount, 1);
+  EXPECT_EQ(std::count_if(stayed.trace().begin(), stayed.trace().end(),
+                          [](const std::string& line) { return line.rfind("tone ", 0) == 0; }),
+            0);
+  GlypharyRun entered = runPlanned("Tab Tab Enter Enter", 2, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  EXPECT_TRUE(TextIs(CurrentDir, "C:\\SUB")) << CurrentDir.chars;
+
+  // The Drive pane on E:, Enter.
+  GlypharyRun refused = runPlanned("Tab Down Down Down Down Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  EXPECT_TRUE(TextIs(CurrentDir, "C:\\")) << CurrentDir.chars;
+  EXPECT_TRUE(refused.traceHas("tone 930 90") || refused.traceHas("tone 931 90"));
+  EXPECT_FALSE(ShowsErrorBox(refused));
+  GlypharyRun changed = runPlanned("Tab Down Down Down Down Enter Enter", 5,
+                                   FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  EXPECT_TRUE(TextIs(CurrentDir, "E:\\")) << CurrentDir.chars;
   EXPECT_TRUE(RanClean(*watch));
 }
 

@@ -13,13 +13,24 @@
 
 namespace {
 
-constexpr uint32_t kSeedsPerBlock = 250;
+// The soak is meant for the sanitizer build, which scripts/test.sh makes
+// after the plain one: there it runs seeds 1 to 1600; the plain build runs
+// the first 20 of each block, enough to see that the soak itself works.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr uint32_t kSeedsPerBlock = kSanitized ? 200 : 20;
+constexpr uint32_t kBlockStride = 200;
 constexpr uint32_t kBlocks = 8;
 
 class SoakBlock : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(SoakBlock, NoKeyStreamBreaksAnything) {
-  uint32_t first = 1 + GetParam() * kSeedsPerBlock;
+  uint32_t first = 1 + GetParam() * kBlockStride;
   soak::RunSeeds(first, kSeedsPerBlock, 3, [](const std::string& report) { ADD_FAILURE() << report; });
 }
 

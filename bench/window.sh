@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The desktop window under Xvfb: the CPU time the program uses while it
+# waits for a key for 10 seconds (goal: under 1 % of that time), and the
+# frames each key presents (goal: one for a key that changes the screen,
+# none for one that does not), counted by the present_counter module.
+# Argument: the benchmark build directory (default: build-bench).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build-bench}"
+glyphary="$build/glyphary"
+counter="$build/bench/libpresent_counter.so"
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "window figures skipped: $tool is missing" >&2; exit 77; }
+done
+[ -x "$glyphary" ] && [ -f "$counter" ] || { echo "build the benchmarks first (bench/run.sh)" >&2; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/glyphary-window.XXXXXX")"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+python3 - "$work/icons/ICONS" <<'PY'
+import os, sys
+os.makedirs(sys.argv[1])
+for n in range(100):
+    open(f"{sys.argv[1]}/ICON{n:03d}.ICN", "wb").write(bytes([1, 0, 1, 0, 44, 0, 32, 0]) + bytes([n]) * 192)
+PY
+
+Xvfb -displayfd 3 -screen 0 1600x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+
+GLYPHARY_PRESENT_COUNT="$work/presents" LD_PRELOAD="$counter" \
+  "$glyphary" --drive "C=$work/icons" --start 'C:\ICONS' >/dev/null 2>"$work/errors" &
+pid=$!
+pids+=("$pid")
+window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
+[ -n "$window" ] || { cat "$work/errors" >&2; echo "no window appeared" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+
+presents() { cat "$work/presents" 2>/dev/null || echo 0; }
+# Sets frames to the frames presented since the last call, once no new one
+# has come for a quarter of a second.
+settled=0
+frames=0
+count_frames() {
+  local before="$settled" now
+  for _ in $(seq 40); do
+    sleep 0.25
+    now="$(presents)"
+    [ "$now" = "$settled" ] && break
+    settled="$now"
+  done
+  frames=$((settled - before))
+}
+count_frames  # the opening frames
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }  # user and system CPU time
+hertz="$(getconf CLK_TCK)"
+before="$(ticks)"
+sleep 10
+used=$(($(ticks) - before))
+idle="$(python3 -c "print(f'{100 * $used / (10 * $hertz):.2f}')")"
+
+missed=0
+printf '%-48s %-14s %s\n' "figure" "measured" "goal"
+verdict() { if [ "$1" = 1 ]; then echo met; else echo MISSED; missed=1; fi; }
+ok=$(python3 -c "print(1 if $used < 0.01 * 10 * $hertz else 0)")
+printf "%-48s %-14s %-8s %s\n" "CPU time while idle for 10 s" "$idle % ($used of $((10 * hertz)) ticks)" "< 1 %" "$(verdict "$ok")"
+
+# key | what it does in the session: Tab Tab lead into the Files pane.
+keys=("Tab|the Quit button takes the focus" "Tab|into the Files pane" "Down|the bar moves" "Down|the bar moves"
+      "Down|the bar moves" "Down|the bar moves" "Down|the bar moves" "Down|the bar moves" "Down|the list scrolls"
+      "Up|the bar moves")
+for step in "${keys[@]}"; do
+  xdotool key "${step%%|*}"
+  count_frames
+  printf '%-48s %-14s %-8s %s\n' "${step%%|*}: ${step#*|}" "$frames frame(s)" "1" "$(verdict $((frames == 1)))"
+done
+for _ in $(seq 7); do xdotool key Up; done  # back to the first icon
+count_frames
+xdotool key Up
+count_frames
+printf '%-48s %-14s %-8s %s\n' "Up on the first icon: nothing changes" "$frames frame(s)" "0" "$(verdict $((frames == 0)))"
+
+xdotool key F10
+exit "$missed"
