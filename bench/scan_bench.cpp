@@ -14,18 +14,20 @@
 #include "bench_trees.h"
 #include "browser/scan.h"
 #include "palmtop/frontend/session.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
 
 namespace bench {
 namespace {
 
-// Each scan runs on a fresh palmtop, which has not seen the directory yet,
-// as when the program enters it.
+// Each scan runs on a fresh palmtop started at the drive's root, which has
+// not read the directory yet: the time is that of entering it as the
+// program does, changing into it (DOS lists its names) and scanning it.
 void BM_ScanDirectory(benchmark::State& state) {
   const BigTree& big = Big(static_cast<int>(state.range(0)));
   palmtop::Options options;
   options.drives.push_back({'C', big.drive.string(), false});
-  options.start = big.start;
+  options.start = "C:\\";
   std::ostringstream textScreen;
   for (auto _ : state) {
     state.PauseTiming();
@@ -39,10 +41,11 @@ void BM_ScanDirectory(benchmark::State& state) {
     palmtop::Machine* before = palmtop::PlugIn(machine.get());
     LxSetVideoMode(kVideoGraphics);
     state.ResumeTiming();
+    bool entered = DosChangeDirectory("BIG") == 0;
     ScanDirectory();
     state.PauseTiming();
     palmtop::PlugIn(before);
-    bool found = FileCount > 0 && DirCount > 0;
+    bool found = entered && FileCount > 0 && DirCount > 0;
     machine.reset();
     state.ResumeTiming();
     if (!found) {

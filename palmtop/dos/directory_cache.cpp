@@ -1,10 +1,14 @@
 #include "palmtop/dos/directory_cache.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace palmtop {
 
@@ -43,9 +47,42 @@ bool ReportsEveryChange(const fs::path& hostDirectory) {
   }
 }
 
+// SIGIO raised for any inotify instance of this process; each cache
+// compares the count with the one it last read at.
+std::atomic<uint64_t> gReportSignals{0};
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+void CountReportSignal(int) { gReportSignals.fetch_add(1, std::memory_order_relaxed); }
+
+// Whether SIGIO counts reports in this process: it does once our handler is
+// in place, and never where something else has taken the signal first.
+bool ReportSignalHandled() {
+  static std::once_flag once;
+  static bool handled = false;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGIO, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction counting {};
+    counting.sa_handler = CountReportSignal;
+    counting.sa_flags = SA_RESTART;
+    sigemptyset(&counting.sa_mask);
+    handled = sigaction(SIGIO, &counting, nullptr) == 0;
+  });
+  return handled;
+}
+
+// Asks the kernel to raise SIGIO for every report on `inotify`.
+bool SignalReports(int inotify) {
+  if (!ReportSignalHandled()) return false;
+  int flags = fcntl(inotify, F_GETFL);
+  return flags >= 0 && fcntl(inotify, F_SETOWN, getpid()) == 0 && fcntl(inotify, F_SETFL, flags | O_ASYNC) == 0;
+}
+
 }  // namespace
 
-DirectoryCache::DirectoryCache() : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+DirectoryCache::DirectoryCache() : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  signalled_ = inotify_ >= 0 && SignalReports(inotify_);
+}
 
 DirectoryCache::~DirectoryCache() {
   if (inotify_ >= 0) ::close(inotify_);
@@ -80,6 +117,12 @@ std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDir
 
 void DirectoryCache::catchUp() {
   if (inotify_ < 0 || kept_.empty()) return;
+  if (signalled_) {
+    // Counted before the reading: a report during it is read again next time.
+    uint64_t signals = gReportSignals.load(std::memory_order_acquire);
+    if (signals == reportsTaken_) return;
+    reportsTaken_ = signals;
+  }
   alignas(inotify_event) char buffer[4096];
   for (;;) {
     ssize_t got = ::read(inotify_, buffer, sizeof buffer);

@@ -4,6 +4,13 @@
 // The reports come from inotify, which hears of every change made on this
 // machine to a local file system; a directory on any other file system (a
 // network or FUSE one), or a host without inotify, is read afresh each time.
+//
+// The kernel also raises SIGIO whenever inotify queues a report, and a
+// handler counts them, so that a DOS call made while nothing has been
+// reported asks the host nothing. The signal is raised inside the system
+// call that made the change, and it is taken before any later system call
+// of ours returns, so no DOS call that follows a change can miss it. Where
+// SIGIO already has another owner, every DOS call reads the queue instead.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +49,8 @@ class DirectoryCache {
   bool watchedElsewhere(int watch, size_t index) const;
 
   int inotify_ = -1;
+  bool signalled_ = false;  // SIGIO tells of every report
+  uint64_t reportsTaken_ = 0;  // the count of signals at the last reading
   std::vector<Kept> kept_;
   uint64_t uses_ = 0;
 };

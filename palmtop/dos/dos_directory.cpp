@@ -1,10 +1,17 @@
 #include "palmtop/dos/dos_directory.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -22,12 +29,44 @@ bool IsInside(const fs::path& target, const fs::path& root) {
   return rootAt == root.end();
 }
 
+constexpr char kDosAttributeName[] = "user.DOSATTRIB";
+
+// getxattrat (Linux 6.13 on) reads an extended attribute of a name in a
+// directory given by a descriptor; older kernels and headers lack it.
+#if defined(SYS_getxattrat)
+constexpr long kGetXattrAt = SYS_getxattrat;
+#elif defined(__x86_64__) || defined(__aarch64__)
+constexpr long kGetXattrAt = 464;
+#else
+constexpr long kGetXattrAt = -1;
+#endif
+std::atomic<bool> gGetXattrAtMissing{kGetXattrAt < 0};
+
+// The DOS attribute text of `name` in `directory` (no link followed), whose
+// host path is `prefix` and `name`; -1 when it has none.
+ssize_t ReadDosAttribute(int directory, const std::string& prefix, const std::string& name, char* value,
+                         size_t size) {
+  if (!gGetXattrAtMissing.load(std::memory_order_relaxed)) {
+    struct {
+      uint64_t value;
+      uint32_t size;
+      uint32_t flags;
+    } arguments{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+    long length = syscall(kGetXattrAt, directory, name.c_str(), AT_SYMLINK_NOFOLLOW, kDosAttributeName, &arguments,
+                          sizeof arguments);
+    // A kernel without it, or a sandbox that forbids it.
+    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
+    gGetXattrAtMissing.store(true, std::memory_order_relaxed);
+  }
+  return lgetxattr((prefix + name).c_str(), kDosAttributeName, value, size);
+}
+
 // Hidden and system as Wine and Samba keep them: the extended attribute
 // user.DOSATTRIB in the text form "0xNN".
-uint8_t HiddenAndSystemOf(const char* target) {
-  char value[32];
-  ssize_t length = getxattr(target, "user.DOSATTRIB", value, sizeof value - 1);
+uint8_t HiddenAndSystemOf(const char* text, ssize_t length) {
   if (length < 3) return 0;
+  char value[32];
+  std::memcpy(value, text, static_cast<size_t>(length));
   value[length] = '\0';
   if (value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
   char* end = nullptr;
@@ -36,9 +75,32 @@ uint8_t HiddenAndSystemOf(const char* target) {
   return static_cast<uint8_t>(bits & (kAttrHidden | kAttrSystem));
 }
 
+// The local time of `when`. The conversion costs more than the rest of a
+// look at an entry, and files written together share their minute, so the
+// last minute converted is kept; where a minute does not start at second 0
+// of local time (leap seconds counted), each time is converted in full.
+struct tm LocalTime(time_t when) {
+  thread_local time_t minuteStart = 0;
+  thread_local struct tm minute {};
+  thread_local bool converted = false;
+  time_t second = ((when % 60) + 60) % 60;
+  time_t start = when - second;
+  if (!converted || start != minuteStart) {
+    localtime_r(&start, &minute);
+    minuteStart = start;
+    converted = true;
+  }
+  struct tm local = minute;
+  if (minute.tm_sec != 0) {
+    localtime_r(&when, &local);
+  } else {
+    local.tm_sec = static_cast<int>(second);
+  }
+  return local;
+}
+
 void SetPackedTime(time_t when, DosLook& look) {
-  struct tm local {};
-  localtime_r(&when, &local);
+  struct tm local = LocalTime(when);
   int year = local.tm_year + 1900;
   if (year < 1980) {
     look.date = (1 << 5) | 1;  // 1 January 1980, the first day DOS can tell
@@ -75,66 +137,120 @@ struct HostSight {
   std::optional<fs::path> linkTarget;  // for a link: where its contents live
 };
 
-HostSight Describe(const std::string& hostPath, const fs::path& driveRoot) {
+// The entry `name` of the directory open as `directory`, whose host path is
+// `prefix` and `name`.
+HostSight Describe(int directory, const std::string& prefix, const std::string& name, const fs::path& driveRoot) {
   HostSight sight;
   struct stat info {};
-  if (lstat(hostPath.c_str(), &info) != 0) return sight;
+  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return sight;
+  char value[31];
+  ssize_t length = -1;
   if (S_ISLNK(info.st_mode)) {
     sight.keepable = false;
     std::error_code error;
-    fs::path target = fs::canonical(hostPath, error);
+    fs::path target = fs::canonical(prefix + name, error);
     if (error || !IsInside(target, driveRoot)) return sight;
     if (stat(target.c_str(), &info) != 0) return sight;
+    length = getxattr(target.c_str(), kDosAttributeName, value, sizeof value);
     sight.linkTarget = std::move(target);
   }
   if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return sight;
   if (S_ISREG(info.st_mode) && info.st_nlink > 1) sight.keepable = false;
   sight.visible = true;
   SetFromStatus(info, sight.look);
-  sight.look.attributes |= HiddenAndSystemOf(sight.linkTarget ? sight.linkTarget->c_str() : hostPath.c_str());
+  if (!sight.linkTarget) length = ReadDosAttribute(directory, prefix, name, value, sizeof value);
+  sight.look.attributes |= HiddenAndSystemOf(value, length);
   return sight;
 }
 
 }  // namespace
 
+DosDirectory::NameKey DosDirectory::KeyOf(const std::string& dosName) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, dosName.data(), std::min(dosName.size(), sizeof bytes));
+  NameKey key{0, 0};
+  for (int at = 0; at < 8; ++at) {
+    key.first = (key.first << 8) | bytes[at];
+    key.second = (key.second << 8) | bytes[8 + at];
+  }
+  return key;
+}
+
 bool DosLook::isDirectory() const { return (attributes & kAttrDirectory) != 0; }
 bool DosLook::isReadOnly() const { return (attributes & kAttrReadOnly) != 0; }
 
-DosDirectory::DosDirectory(fs::path hostDirectory, fs::path driveRoot, bool keepsWhatItSees)
+DosDirectory::DosDirectory(fs::path hostDirectory, fs::path driveRoot, int descriptor, bool keepsWhatItSees)
     : hostDirectory_(std::move(hostDirectory)),
       driveRoot_(std::move(driveRoot)),
       hostPrefix_((hostDirectory_ / "").string()),
+      descriptor_(descriptor),
       keepsWhatItSees_(keepsWhatItSees) {}
+
+DosDirectory::~DosDirectory() { ::close(descriptor_); }
 
 std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, const fs::path& driveRoot,
                                                  bool keepsWhatItSees) {
-  // (DOS name, host name) of every entry whose name DOS can hold.
-  std::vector<std::pair<std::string, std::string>> named;
-  std::error_code error;
-  fs::directory_iterator it(hostDirectory, error), end;
-  if (error) return nullptr;
-  for (; !error && it != end; it.increment(error)) {
-    std::string hostName = it->path().filename().string();
-    if (std::optional<std::string> dosName = DosNameOfHostName(hostName)) named.emplace_back(*dosName, hostName);
+  int descriptor = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  std::shared_ptr<DosDirectory> directory(new DosDirectory(hostDirectory, driveRoot, descriptor, keepsWhatItSees));
+  // The listing reads through a descriptor of its own: closing it leaves the directory's.
+  int listed = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (!listing) {
+    if (listed >= 0) ::close(listed);
+    return nullptr;
   }
-  std::sort(named.begin(), named.end());
+  // Every entry whose name DOS can hold, under its DOS name. A directory's
+  // size tells roughly how many entries it holds (some 20 bytes each, or
+  // more), which spares the lists growing step by step in a big one.
+  std::vector<std::string> dosNames;
+  std::vector<std::string> hostNames;
+  struct stat info {};
+  if (fstat(descriptor, &info) == 0 && info.st_size > 0) {
+    size_t expected = std::min<size_t>(static_cast<size_t>(info.st_size) / 20, size_t{1} << 20);
+    dosNames.reserve(expected);
+    hostNames.reserve(expected);
+  }
+  while (const dirent* found = readdir(listing)) {
+    std::string hostName = found->d_name;
+    if (std::optional<std::string> dosName = DosNameOfHostName(hostName)) {
+      dosNames.push_back(std::move(*dosName));
+      hostNames.push_back(std::move(hostName));
+    }
+  }
+  closedir(listing);
 
-  std::shared_ptr<DosDirectory> directory(new DosDirectory(hostDirectory, driveRoot, keepsWhatItSees));
-  directory->hostNames_.reserve(named.size());
-  for (auto& [dosName, hostName] : named) {
-    std::vector<Name>& names = directory->names_;
-    if (names.empty() || names.back().dosName != dosName) {
-      names.push_back(Name{dosName, NameFieldsOf(dosName), static_cast<uint32_t>(directory->hostNames_.size()), 0, {}});
+  // In the order of the DOS names, then of the host names for one DOS name.
+  struct Listed {
+    NameKey key;
+    uint32_t at;
+  };
+  std::vector<Listed> order;
+  order.reserve(dosNames.size());
+  for (size_t at = 0; at < dosNames.size(); ++at) order.push_back({KeyOf(dosNames[at]), static_cast<uint32_t>(at)});
+  std::sort(order.begin(), order.end(), [&](const Listed& a, const Listed& b) {
+    return a.key != b.key ? a.key < b.key : hostNames[a.at] < hostNames[b.at];
+  });
+
+  std::vector<Name>& names = directory->names_;
+  names.reserve(order.size());
+  directory->hostNames_.reserve(order.size());
+  for (const Listed& listed : order) {
+    if (names.empty() || names.back().key != listed.key) {
+      std::string& dosName = dosNames[listed.at];
+      NamePattern fields = NameFieldsOf(dosName);
+      names.push_back(
+          Name{std::move(dosName), listed.key, fields, static_cast<uint32_t>(directory->hostNames_.size()), 0, {}});
     }
     ++names.back().hostNameCount;
-    directory->hostNames_.push_back(std::move(hostName));
+    directory->hostNames_.push_back(std::move(hostNames[listed.at]));
   }
   return directory;
 }
 
 size_t DosDirectory::find(const std::string& dosName) const {
-  auto at = std::lower_bound(names_.begin(), names_.end(), dosName,
-                             [](const Name& name, const std::string& wanted) { return name.dosName < wanted; });
+  auto at = std::lower_bound(names_.begin(), names_.end(), KeyOf(dosName),
+                             [](const Name& name, const NameKey& wanted) { return name.key < wanted; });
   return at != names_.end() && at->dosName == dosName ? static_cast<size_t>(at - names_.begin()) : kNotFound;
 }
 
@@ -147,7 +263,7 @@ DosDirectory::Sight DosDirectory::see(size_t index, std::optional<fs::path>* lin
   Sight sight{Sight::Kind::Nothing, now, 0, {}};
   bool keepable = keepsWhatItSees_;
   for (uint32_t at = name.firstHostName; at < name.firstHostName + name.hostNameCount; ++at) {
-    HostSight host = Describe(hostPrefix_ + hostNames_[at], driveRoot_);
+    HostSight host = Describe(descriptor_, hostPrefix_, hostNames_[at], driveRoot_);
     keepable = keepable && host.keepable;
     if (!host.visible) continue;
     sight = Sight{Sight::Kind::Seen, now, at, host.look};

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "palmtop/dos/dos_names.h"
@@ -54,6 +55,9 @@ class DosDirectory {
   // `driveRoot` are free of links.
   static std::shared_ptr<DosDirectory> Read(const std::filesystem::path& hostDirectory,
                                             const std::filesystem::path& driveRoot, bool keepsWhatItSees);
+  ~DosDirectory();
+  DosDirectory(const DosDirectory&) = delete;
+  DosDirectory& operator=(const DosDirectory&) = delete;
 
   const std::filesystem::path& hostDirectory() const { return hostDirectory_; }
   size_t size() const { return names_.size(); }
@@ -78,15 +82,22 @@ class DosDirectory {
     uint32_t hostName = 0;  // the host name that stands for the DOS name
     DosLook look;
   };
+  // A DOS name as two words that compare as the name does: its bytes
+  // big-endian, padded with zeros (a DOS name has at most 12).
+  using NameKey = std::pair<uint64_t, uint64_t>;
+  static NameKey KeyOf(const std::string& dosName);
+
   struct Name {
     std::string dosName;
+    NameKey key;
     NamePattern fields;
     uint32_t firstHostName;
     uint32_t hostNameCount;
     Sight sight;
   };
 
-  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, bool keepsWhatItSees);
+  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int descriptor,
+               bool keepsWhatItSees);
   // Looks at the host names of the name at `index` in order and keeps the
   // sight when it may; `linkTarget`, if given, gets where a link's contents live.
   Sight see(size_t index, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
@@ -94,6 +105,9 @@ class DosDirectory {
   std::filesystem::path hostDirectory_;
   std::filesystem::path driveRoot_;
   std::string hostPrefix_;  // the host directory and a separator
+  // The directory whose names were read: its entries are looked at relative
+  // to it, which spares the host the walk along the whole path.
+  int descriptor_;
   bool keepsWhatItSees_;
   mutable std::vector<Name> names_;
   std::vector<std::string> hostNames_;

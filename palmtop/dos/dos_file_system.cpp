@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "palmtop/dos/dos_names.h"
 #include "platform/dos.h"
@@ -38,8 +39,15 @@ std::string DirectoryText(const std::vector<std::string>& directory) {
   return text;
 }
 
+// The length of DirectoryText(directory).
+size_t DirectoryTextLength(const std::vector<std::string>& directory) {
+  size_t length = directory.empty() ? 0 : directory.size() - 1;
+  for (const std::string& name : directory) length += name.size();
+  return length;
+}
+
 // Applies one directory component of a path; false when DOS rejects it.
-bool ApplyComponent(const std::string& component, std::vector<std::string>& directory) {
+bool ApplyComponent(std::string_view component, std::vector<std::string>& directory) {
   if (component == ".") return true;
   if (component == "..") {
     if (directory.empty()) return false;  // the root has no parent
@@ -48,7 +56,7 @@ bool ApplyComponent(const std::string& component, std::vector<std::string>& dire
   }
   std::optional<std::string> name = StoredDosName(component);
   if (!name) return false;
-  directory.push_back(*name);
+  directory.push_back(std::move(*name));
   return true;
 }
 
@@ -469,19 +477,16 @@ uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, Do
   } else {
     path.directory = drive.directory;
   }
-  std::vector<std::string> components(1);
-  for (; at < text.size(); ++at) {
-    if (IsSeparator(text[at])) {
-      components.emplace_back();
-    } else {
-      components.back() += text[at];
-    }
-  }
-  path.name = components.back();
-  components.pop_back();
-  for (const std::string& component : components) {
+  // Every component before the last names a directory on the way.
+  const std::string_view rest = std::string_view(text).substr(at);
+  size_t start = 0;
+  for (size_t end = 0; end < rest.size(); ++end) {
+    if (!IsSeparator(rest[end])) continue;
+    std::string_view component = rest.substr(start, end - start);
     if (component.empty() || !ApplyComponent(component, path.directory)) return kDosPathNotFound;
+    start = end + 1;
   }
+  path.name.assign(rest.substr(start));
   if (!keepLastName && (path.name == "." || path.name == "..")) {
     if (!ApplyComponent(path.name, path.directory)) return kDosPathNotFound;
     path.name.clear();
@@ -492,7 +497,7 @@ uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, Do
 uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string>& directory,
                                         HostDirectory& found) const {
   // "\" and the path must fit the 64 characters that DOS keeps after "X:".
-  if (1 + DirectoryText(directory).size() > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
+  if (1 + DirectoryTextLength(directory) > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
   directories_.catchUp();
   LocatedDirectory& last = located_[drive];
   if (last.found.contents && last.directory == directory &&

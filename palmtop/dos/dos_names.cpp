@@ -1,6 +1,8 @@
 #include "palmtop/dos/dos_names.h"
 
-#include <cstring>
+#include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "palmtop/dos/code_page.h"
 
@@ -11,40 +13,32 @@ namespace {
 constexpr size_t kBaseLength = 8;
 constexpr size_t kExtensionLength = 3;
 
-bool IsNameCharacter(char c) {
-  unsigned char code = static_cast<unsigned char>(c);
-  if (code >= 0x80) return true;
-  if (code <= 0x20 || code == 0x7F) return false;
-  return std::strchr("\"*+,./:;<=>?[\\]|", code) == nullptr;
-}
+// The characters DOS allows in a name, by code: every host name DOS
+// lists passes through here.
+constexpr std::array<bool, 256> kNameCharacters = [] {
+  std::array<bool, 256> allowed{};
+  for (int code = 0x21; code < 0x100; ++code) allowed[code] = code != 0x7F;
+  for (unsigned char forbidden : std::string_view("\"*+,./:;<=>?[\\]|")) allowed[forbidden] = false;
+  return allowed;
+}();
 
-bool AllNameCharacters(const std::string& text) {
-  for (char c : text) {
-    if (!IsNameCharacter(c)) return false;
-  }
-  return true;
-}
+bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
+// The parts of a name, within the name.
 struct NameParts {
-  std::string base;
-  std::string extension;
+  std::string_view base;
+  std::string_view extension;
   bool dot = false;
 };
 
-NameParts SplitAtDot(const std::string& name) {
+NameParts SplitAtDot(std::string_view name) {
   size_t dot = name.find('.');
-  if (dot == std::string::npos) return {name, "", false};
+  if (dot == std::string_view::npos) return {name, {}, false};
   return {name.substr(0, dot), name.substr(dot + 1), true};
 }
 
-std::string UpperCased(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = DosUpperCase(c);
-  return upper;
-}
-
 // One field of a pattern: '*' turns the rest of the field into '?'.
-void FillPatternField(const std::string& part, char* field, size_t width) {
+void FillPatternField(std::string_view part, char* field, size_t width) {
   size_t at = 0;
   for (char c : part) {
     if (at == width) break;
@@ -57,7 +51,7 @@ void FillPatternField(const std::string& part, char* field, size_t width) {
   while (at < width) field[at++] = ' ';
 }
 
-bool IsPatternPart(const std::string& part) {
+bool IsPatternPart(std::string_view part) {
   for (char c : part) {
     if (c != '?' && c != '*' && !IsNameCharacter(c)) return false;
   }
@@ -66,49 +60,67 @@ bool IsPatternPart(const std::string& part) {
 
 }  // namespace
 
-char DosUpperCase(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+namespace {
+
+// The upper case of every code page 437 character as DOS sees it in names.
+constexpr std::array<char, 256> kUpperCase = [] {
+  std::array<char, 256> upper{};
+  for (int code = 0; code < 256; ++code) upper[code] = static_cast<char>(code);
+  for (int code = 'a'; code <= 'z'; ++code) upper[code] = static_cast<char>(code - 'a' + 'A');
   // The lower-case letters of code page 437 that have an upper-case form in it.
-  switch (static_cast<unsigned char>(c)) {
-    case 0x81: return static_cast<char>(0x9A);  // u umlaut
-    case 0x82: return static_cast<char>(0x90);  // e acute
-    case 0x84: return static_cast<char>(0x8E);  // a umlaut
-    case 0x86: return static_cast<char>(0x8F);  // a ring
-    case 0x87: return static_cast<char>(0x80);  // c cedilla
-    case 0x91: return static_cast<char>(0x92);  // ae
-    case 0x94: return static_cast<char>(0x99);  // o umlaut
-    case 0xA4: return static_cast<char>(0xA5);  // n tilde
-    default: return c;
-  }
-}
+  constexpr std::pair<uint8_t, uint8_t> kLetters[] = {
+      {0x81, 0x9A},  // u umlaut
+      {0x82, 0x90},  // e acute
+      {0x84, 0x8E},  // a umlaut
+      {0x86, 0x8F},  // a ring
+      {0x87, 0x80},  // c cedilla
+      {0x91, 0x92},  // ae
+      {0x94, 0x99},  // o umlaut
+      {0xA4, 0xA5},  // n tilde
+  };
+  for (auto [lower, capital] : kLetters) upper[lower] = static_cast<char>(capital);
+  return upper;
+}();
+
+}  // namespace
+
+char DosUpperCase(char c) { return kUpperCase[static_cast<unsigned char>(c)]; }
 
 std::optional<std::string> DosNameOfHostName(const std::string& hostName) {
+  // No name DOS can hold takes more than three bytes of UTF-8 a character.
+  if (hostName.size() > 3 * (kBaseLength + 1 + kExtensionLength)) return std::nullopt;
   std::string name;
   if (!Utf8ToCodePage437(hostName, name)) return std::nullopt;
-  NameParts parts = SplitAtDot(name);
-  if (parts.base.empty() || parts.base.size() > kBaseLength) return std::nullopt;
-  if (parts.dot && parts.extension.empty()) return std::nullopt;
-  if (parts.extension.size() > kExtensionLength) return std::nullopt;
-  if (!AllNameCharacters(parts.base) || !AllNameCharacters(parts.extension)) return std::nullopt;
-  return UpperCased(name);
+  size_t dot = name.find('.');
+  size_t baseLength = dot == std::string::npos ? name.size() : dot;
+  if (baseLength == 0 || baseLength > kBaseLength) return std::nullopt;
+  if (dot != std::string::npos && (dot + 1 == name.size() || name.size() - dot - 1 > kExtensionLength)) {
+    return std::nullopt;
+  }
+  for (size_t at = 0; at < name.size(); ++at) {
+    if (at == dot) continue;
+    if (!IsNameCharacter(name[at])) return std::nullopt;  // a second dot too
+    name[at] = DosUpperCase(name[at]);
+  }
+  return name;
 }
 
-std::optional<std::string> StoredDosName(const std::string& component) {
+std::optional<std::string> StoredDosName(std::string_view component) {
   // Every DOS call names a file this way: one pass, no parts copied.
   size_t dot = component.find('.');
-  size_t baseLength = dot == std::string::npos ? component.size() : dot;
+  size_t baseLength = dot == std::string_view::npos ? component.size() : dot;
   if (baseLength == 0) return std::nullopt;
-  std::string name;
-  name.reserve(kBaseLength + 1 + kExtensionLength);
+  char name[kBaseLength + 1 + kExtensionLength];
+  size_t length = 0;
   for (size_t at = 0; at < component.size(); ++at) {
     if (at == dot) continue;
     if (!IsNameCharacter(component[at])) return std::nullopt;  // a second dot too
     size_t inPart = at < baseLength ? at : at - dot - 1;
     if (inPart >= (at < baseLength ? kBaseLength : kExtensionLength)) continue;
-    if (at > dot && inPart == 0) name += '.';
-    name += DosUpperCase(component[at]);
+    if (at > dot && inPart == 0) name[length++] = '.';
+    name[length++] = DosUpperCase(component[at]);
   }
-  return name;
+  return std::string(name, length);
 }
 
 std::string HostNameOf(const std::string& dosName) { return CodePage437ToUtf8(dosName); }
@@ -127,8 +139,9 @@ std::optional<NamePattern> SearchPatternOf(const std::string& component) {
   FillPatternField(parts.base, pattern.data(), kBaseLength);
   // Without a dot, a name part with '*' takes any extension, so that "*"
   // finds every entry.
-  bool anyExtension = !parts.dot && parts.base.find('*') != std::string::npos;
-  FillPatternField(anyExtension ? "*" : parts.extension, pattern.data() + kBaseLength, kExtensionLength);
+  bool anyExtension = !parts.dot && parts.base.find('*') != std::string_view::npos;
+  FillPatternField(anyExtension ? std::string_view("*") : parts.extension, pattern.data() + kBaseLength,
+                   kExtensionLength);
   return pattern;
 }
 

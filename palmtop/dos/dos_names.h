@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace palmtop {
 
@@ -20,7 +21,7 @@ std::optional<std::string> DosNameOfHostName(const std::string& hostName);
 // A name component as a program gives it, in the form DOS stores it: upper
 // case, the base cut to 8 characters and the extension to 3. Nothing when it
 // is empty or holds a character DOS forbids in names (wildcards included).
-std::optional<std::string> StoredDosName(const std::string& component);
+std::optional<std::string> StoredDosName(std::string_view component);
 
 // The host (UTF-8) spelling of a DOS name.
 std::string HostNameOf(const std::string& dosName);

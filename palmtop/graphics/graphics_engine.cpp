@@ -160,7 +160,7 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
   int64_t left = std::max<int64_t>(x1, clipX1_), right = std::min<int64_t>(x2, clipX2_);
   int64_t top = std::max<int64_t>(y1, clipY1_), bottom = std::min<int64_t>(y2, clipY2_);
   Mark mark = markOfColor();
-  if (left > right || mark == Mark::Keep) return;
+  if (left > right || mark.changesNothing()) return;
   size_t firstByte = static_cast<size_t>(left / 8), lastByte = static_cast<size_t>(right / 8);
   uint8_t firstMask = ColumnMask(left / 8, left, right), lastMask = ColumnMask(right / 8, left, right);
   if (lastByte == firstByte) firstMask &= lastMask;
@@ -184,18 +184,9 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
 }
 
 GraphicsEngine::Mark GraphicsEngine::markOfColor() const {
-  if (rule_ == kRuleXor) return color_ != 0 ? Mark::Flip : Mark::Keep;  // paper under exclusive-or changes nothing
-  return color_ != 0 ? Mark::Set : Mark::Clear;
-}
-
-template <typename Pixels>
-void GraphicsEngine::ApplyMark(Mark mark, Pixels& pixels, std::type_identity_t<Pixels> drawn) {
-  switch (mark) {
-    case Mark::Set: pixels |= drawn; break;
-    case Mark::Clear: pixels &= static_cast<Pixels>(~drawn); break;
-    case Mark::Flip: pixels ^= drawn; break;
-    case Mark::Keep: break;
-  }
+  constexpr uint64_t kAll = ~uint64_t{0};
+  if (rule_ == kRuleXor) return color_ != 0 ? Mark{0, kAll} : Mark{0, 0};  // paper under exclusive-or changes nothing
+  return color_ != 0 ? Mark{kAll, kAll} : Mark{kAll, 0};
 }
 
 // The four edges are one path around the rectangle, clockwise from the top

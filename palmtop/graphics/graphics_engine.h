@@ -75,11 +75,21 @@ class GraphicsEngine {
   void store(int x, int y, bool ink);          // the pixel as given, inside the clip
   void paint(int x, int y, uint8_t color);     // the colour under the replace rule
   // What the colour under the replace rule does to the pixels a drawing
-  // marks, applied to eight (a byte) or 64 of them at once.
-  enum class Mark { Set, Clear, Flip, Keep };
+  // marks, applied to eight (a byte) or 64 of them at once without a
+  // branch: the marked pixels are cleared where `clears` has ones, then
+  // flipped where `flips` has. Ink sets them (both all ones), paper clears
+  // them, exclusive-or flips them, and paper under exclusive-or leaves them.
+  struct Mark {
+    uint64_t clears;
+    uint64_t flips;
+    bool changesNothing() const { return clears == 0 && flips == 0; }
+  };
   Mark markOfColor() const;
   template <typename Pixels>
-  static void ApplyMark(Mark mark, Pixels& pixels, std::type_identity_t<Pixels> drawn);
+  static void ApplyMark(const Mark& mark, Pixels& pixels, std::type_identity_t<Pixels> drawn) {
+    pixels = static_cast<Pixels>((pixels & ~(drawn & static_cast<Pixels>(mark.clears))) ^
+                                 (drawn & static_cast<Pixels>(mark.flips)));
+  }
   void paintStyled(int x, int y, uint64_t step);  // paints where the line style has a 1 for the step
   void outline(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
   void horizontalEdge(int64_t x1, int64_t x2, int64_t y, bool rightwards, uint64_t firstStep);

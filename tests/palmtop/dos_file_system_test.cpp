@@ -4,11 +4,13 @@
 #include "palmtop/dos/dos_file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -176,6 +178,42 @@ TEST_F(DosFileSystemTest, HiddenSystemAndDirectoryEntriesOnlyWhenTheMaskAsksForT
     uint16_t attributes = 0;
     EXPECT_EQ(dos.getAttributes(e.name, attributes), 0) << e.name;
     EXPECT_EQ(attributes, e.attributes) << e.name;
+  }
+}
+
+// A search reports each file's last change in local time, to DOS's two
+// seconds, within the years DOS can tell.
+TEST_F(DosFileSystemTest, SearchesReportTheLocalTimeOfTheLastChange) {
+  struct Case {
+    const char* name;
+    int year, month, day, hour, minute, second;
+    uint16_t date, time;
+  } cases[] = {
+      {"a.icn", 2024, 3, 5, 13, 45, 58, (44 << 9) | (3 << 5) | 5, (13 << 11) | (45 << 5) | 29},
+      {"b.icn", 2024, 3, 5, 13, 45, 3, (44 << 9) | (3 << 5) | 5, (13 << 11) | (45 << 5) | 1},  // the same minute
+      {"c.icn", 1999, 12, 31, 23, 59, 59, (19 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+      {"d.icn", 1975, 6, 1, 12, 0, 0, (1 << 5) | 1, 0},  // before 1980: its first day
+      {"e.icn", 2110, 1, 1, 0, 0, 0, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+  };
+  for (const Case& c : cases) {
+    fs::path file = tree.file(std::string("drive/") + c.name, {});
+    struct tm local {};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    local.tm_isdst = -1;
+    struct timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  }
+  for (const Case& c : cases) {
+    DosSearchRecord record{};
+    ASSERT_EQ(dos.findFirst(c.name, 0, record), 0) << c.name;
+    uint16_t date = record.date, time = record.time;  // the record is packed as DOS lays it out
+    EXPECT_EQ(date, c.date) << c.name;
+    EXPECT_EQ(time, c.time) << c.name;
   }
 }
 

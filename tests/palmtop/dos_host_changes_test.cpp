@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -121,6 +122,18 @@ TEST(DosHostChanges, EveryChangeOnTheHostShowsInTheNextCall) {
     c.make(world.drive);
     EXPECT_EQ(Look(world.dos, c.name), c.seen) << c.change;
   }
+}
+
+// Another process's changes reach DOS through the kernel's reports alone.
+TEST(DosHostChanges, ChangesMadeByAnotherProcessShowInTheNextCall) {
+  World world;
+  world.seeEverything();
+  std::string sub = (world.drive / "sub").string();
+  ASSERT_EQ(std::system(("rm '" + sub + "/keep.icn' && printf abcd >'" + sub + "/new.icn'").c_str()), 0);
+  EXPECT_EQ(Look(world.dos, "SUB\\KEEP.ICN").error, kDosFileNotFound);
+  EXPECT_EQ(Look(world.dos, "SUB\\NEW.ICN"), (Seen{0, kAttrArchive, 4}));
+  ASSERT_EQ(std::system(("chmod a-w '" + sub + "/other.icn'").c_str()), 0);
+  EXPECT_EQ(Look(world.dos, "SUB\\OTHER.ICN"), (Seen{0, kAttrArchive | kAttrReadOnly, 10}));
 }
 
 TEST(DosHostChanges, HiddenAndSystemSetOnTheHostShowAtOnce) {
