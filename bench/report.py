@@ -51,11 +51,11 @@ def main():
     scans = {n: runs.get(f"BM_ScanDirectory/{n}") for n in (1000, 10000)}
     listings = {n: runs.get(f"BM_HostListing/{n}") for n in (1000, 10000)}
     if scans[10000] and listings[10000]:
-        ratio("ScanDirectory, 11,000 entries / readdir+stat", seconds(scans[10000]), seconds(listings[10000]), 2)
-    dos_listing = runs.get("BM_HostListingWithDosAttributes/10000")
-    if scans[10000] and dos_listing:
-        ratio("  the same / readdir+stat+getxattr (DOS's attributes)", seconds(scans[10000]), seconds(dos_listing),
-              None)
+        ratio("Entering + ScanDirectory, 11,000 entries / readdir+stat+DOS attribute", seconds(scans[10000]),
+              seconds(listings[10000]), 2)
+    status_only = runs.get("BM_HostListingStatusOnly/10000")
+    if scans[10000] and status_only:
+        ratio("  the same / readdir+stat alone", seconds(scans[10000]), seconds(status_only), None)
     if all(scans.values()) and all(listings.values()):
         per = {n: seconds(scans[n]) / scans[n]["entries"] for n in scans}
         host = {n: seconds(listings[n]) / listings[n]["entries"] for n in listings}

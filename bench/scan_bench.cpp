@@ -1,10 +1,9 @@
-// The directory scan over a big directory, beside a host loop that lists
+// Entering a big directory and scanning it, beside a host loop that lists
 // the same directory and reads each entry's attributes once.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <cstring>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "bench_trees.h"
 #include "browser/scan.h"
+#include "palmtop/dos/dos_directory.h"
 #include "palmtop/frontend/session.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -58,8 +58,13 @@ void BM_ScanDirectory(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanDirectory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The bound: a listing that reads each entry's attributes once, as this
+// host keeps them for DOS: the status (directory, read-only, size, time)
+// and the extended attribute with hidden and system, each relative to the
+// directory as DOS reads them.
 void BM_HostListing(benchmark::State& state) {
   const BigTree& big = Big(static_cast<int>(state.range(0)));
+  const std::string prefix = big.directory.string() + "/";
   int listed = 0;
   for (auto _ : state) {
     DIR* directory = opendir(big.directory.c_str());
@@ -69,9 +74,11 @@ void BM_HostListing(benchmark::State& state) {
     }
     listed = 0;
     struct stat info {};
+    char value[32];
     while (const dirent* entry = readdir(directory)) {
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
       if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) ++listed;
+      benchmark::DoNotOptimize(palmtop::ReadDosAttribute(dirfd(directory), prefix, entry->d_name, value, sizeof value));
       benchmark::DoNotOptimize(info);
     }
     closedir(directory);
@@ -82,11 +89,9 @@ void BM_HostListing(benchmark::State& state) {
 }
 BENCHMARK(BM_HostListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The same with what DOS must also read of every entry it reports: hidden
-// and system, which the host keeps in an extended attribute.
-void BM_HostListingWithDosAttributes(benchmark::State& state) {
+// The same with the status alone: one system call an entry less.
+void BM_HostListingStatusOnly(benchmark::State& state) {
   const BigTree& big = Big(static_cast<int>(state.range(0)));
-  std::string path = big.directory.string() + "/";
   for (auto _ : state) {
     DIR* directory = opendir(big.directory.c_str());
     if (!directory) {
@@ -94,18 +99,16 @@ void BM_HostListingWithDosAttributes(benchmark::State& state) {
       break;
     }
     struct stat info {};
-    char value[32];
     while (const dirent* entry = readdir(directory)) {
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW);
-      benchmark::DoNotOptimize(getxattr((path + entry->d_name).c_str(), "user.DOSATTRIB", value, sizeof value));
+      benchmark::DoNotOptimize(fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW));
       benchmark::DoNotOptimize(info);
     }
     closedir(directory);
   }
   state.counters["entries"] = big.entries;
 }
-BENCHMARK(BM_HostListingWithDosAttributes)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostListingStatusOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -42,25 +42,6 @@ constexpr long kGetXattrAt = -1;
 #endif
 std::atomic<bool> gGetXattrAtMissing{kGetXattrAt < 0};
 
-// The DOS attribute text of `name` in `directory` (no link followed), whose
-// host path is `prefix` and `name`; -1 when it has none.
-ssize_t ReadDosAttribute(int directory, const std::string& prefix, const std::string& name, char* value,
-                         size_t size) {
-  if (!gGetXattrAtMissing.load(std::memory_order_relaxed)) {
-    struct {
-      uint64_t value;
-      uint32_t size;
-      uint32_t flags;
-    } arguments{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
-    long length = syscall(kGetXattrAt, directory, name.c_str(), AT_SYMLINK_NOFOLLOW, kDosAttributeName, &arguments,
-                          sizeof arguments);
-    // A kernel without it, or a sandbox that forbids it.
-    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
-    gGetXattrAtMissing.store(true, std::memory_order_relaxed);
-  }
-  return lgetxattr((prefix + name).c_str(), kDosAttributeName, value, size);
-}
-
 // Hidden and system as Wine and Samba keep them: the extended attribute
 // user.DOSATTRIB in the text form "0xNN".
 uint8_t HiddenAndSystemOf(const char* text, ssize_t length) {
@@ -164,6 +145,23 @@ HostSight Describe(int directory, const std::string& prefix, const std::string& 
 }
 
 }  // namespace
+
+ssize_t ReadDosAttribute(int directory, const std::string& prefix, const std::string& name, char* value,
+                         size_t size) {
+  if (!gGetXattrAtMissing.load(std::memory_order_relaxed)) {
+    struct {
+      uint64_t value;
+      uint32_t size;
+      uint32_t flags;
+    } arguments{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+    long length = syscall(kGetXattrAt, directory, name.c_str(), AT_SYMLINK_NOFOLLOW, kDosAttributeName, &arguments,
+                          sizeof arguments);
+    // A kernel without it, or a sandbox that forbids it.
+    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
+    gGetXattrAtMissing.store(true, std::memory_order_relaxed);
+  }
+  return lgetxattr((prefix + name).c_str(), kDosAttributeName, value, size);
+}
 
 DosDirectory::NameKey DosDirectory::KeyOf(const std::string& dosName) {
   unsigned char bytes[16] = {};

@@ -4,6 +4,8 @@
 // nor a directory stay invisible.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -112,6 +114,13 @@ class DosDirectory {
   mutable std::vector<Name> names_;
   std::vector<std::string> hostNames_;
 };
+
+// The text of the extended attribute in which the host keeps an entry's
+// hidden and system attributes (user.DOSATTRIB, as Wine and Samba do): its
+// length, or -1 when it has none. `name` (no link followed) lies in the
+// directory open as `directory`, whose host path and a separator are `prefix`.
+ssize_t ReadDosAttribute(int directory, const std::string& prefix, const std::string& name, char* value,
+                         size_t size);
 
 // A directory as its own "." or ".." entry.
 DosEntry DirectoryEntry(const std::string& name, const std::filesystem::path& hostDirectory);

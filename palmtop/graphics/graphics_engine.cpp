@@ -31,27 +31,6 @@ uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
   return static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
 }
 
-// drawText's rows of glyphs side by side, `stride` bytes a row, each row
-// built in a register a cell at a time; `leading` blank bits come first. A
-// width fixed at compile time makes every shift a constant one.
-template <int kCellWidth>
-void LayGlyphRows(const uint16_t* const* glyphs, size_t cells, size_t rows, int leading, uint8_t* picture,
-                  size_t stride, int cellWidth = kCellWidth) {
-  const int width = kCellWidth != 0 ? kCellWidth : cellWidth;
-  for (size_t row = 0; row < rows; ++row) {
-    uint8_t* bytes = picture + row * stride;
-    uint64_t run = 0;
-    int runBits = leading;
-    for (size_t cell = 0; cell < cells; ++cell) {
-      run = (run << width) | (glyphs[cell][row] >> (16 - width));
-      runBits += width;  // at most 7 + 16: two whole bytes at most
-      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
-      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
-    }
-    if (runBits > 0) *bytes = static_cast<uint8_t>(run << (8 - runBits));
-  }
-}
-
 }  // namespace
 
 GraphicsEngine::GraphicsEngine(int width, int height)
@@ -59,10 +38,9 @@ GraphicsEngine::GraphicsEngine(int width, int height)
       height_(std::max(height, 1)),
       bytesPerRow_((width_ + 7) / 8),
       pixels_(static_cast<size_t>(bytesPerRow_) * height_, 0),
-      // The cells reaching into the screen, from the byte the first starts in
-      // to past the last one's end (cells are at most 16 pixels wide and 16 high).
-      textRows_((static_cast<size_t>(bytesPerRow_) + 8) * 16),
-      textGlyphs_(static_cast<size_t>(bytesPerRow_) + 2) {
+      // The cells reaching into the screen (at least 8 pixels wide), from the
+      // byte the first starts in to past the last one's end.
+      textPictures_(static_cast<size_t>(bytesPerRow_) + 2, static_cast<size_t>(bytesPerRow_) + 8) {
   resetDrawingState();
 }
 
@@ -252,9 +230,8 @@ void GraphicsEngine::lineTo(int x, int y) {
   }
 }
 
-// The glyphs of the cells that show inside the clip are laid side by side
-// into a picture of the text's rows, which then goes to the framebuffer a
-// byte at a time.
+// The picture of the cells that show inside the clip goes to the
+// framebuffer a byte at a time.
 void GraphicsEngine::drawText(int x, int y, const char* text) {
   ++generation_;
   const Font& font = *font_;
@@ -279,19 +256,10 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   const int64_t startByte = start >> 3;
   const size_t rows = static_cast<size_t>(bottom - top) + 1;
   const size_t stride = static_cast<size_t>(((x + static_cast<int64_t>(end) * width + 7) >> 3) - startByte) + 1;
-  uint8_t* const picture = textRows_.data();
-  const uint16_t** const glyphs = textGlyphs_.data();
-  for (size_t cell = first; cell < end; ++cell) {
-    glyphs[cell - first] = font.rows + static_cast<uint8_t>(text[cell]) * font.cellHeight + (top - y);
-  }
   const size_t cells = end - first;
   const int leading = static_cast<int>(start - 8 * startByte);  // bits of the first byte left of the first cell
-  switch (font.cellWidth) {
-    case 8: LayGlyphRows<8>(glyphs, cells, rows, leading, picture, stride); break;
-    case 10: LayGlyphRows<10>(glyphs, cells, rows, leading, picture, stride); break;
-    case 16: LayGlyphRows<16>(glyphs, cells, rows, leading, picture, stride); break;
-    default: LayGlyphRows<0>(glyphs, cells, rows, leading, picture, stride, font.cellWidth); break;
-  }
+  const uint8_t* const picture =
+      textPictures_.picture(font, text + first, cells, leading, static_cast<size_t>(top - y), rows, stride);
 
   // The framebuffer's bytes may alias any member, so this loop reads locals only.
   const bool opaque = rule_ != kRuleXor;  // the cell's other pixels take the other colour

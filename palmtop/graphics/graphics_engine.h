@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "palmtop/graphics/fonts.h"
+#include "palmtop/graphics/text_pictures.h"
 
 namespace palmtop {
 
@@ -99,8 +100,7 @@ class GraphicsEngine {
   int height_;
   int bytesPerRow_;
   std::vector<uint8_t> pixels_;
-  std::vector<uint8_t> textRows_;            // drawText's picture of the text, a row per screen row
-  std::vector<const uint16_t*> textGlyphs_;  // the glyph rows of its cells
+  TextPictures textPictures_;
   uint64_t generation_ = 0;
   uint8_t mode_ = kTextMode;
 

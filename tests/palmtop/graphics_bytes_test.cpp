@@ -1,7 +1,7 @@
 // The engine fills, writes text and puts pictures a byte at a time; a plain
 // pixel-by-pixel model of the same rules must agree with it on every pixel,
 // across random clips, rules, colours, patterns, fonts and positions (off
-// the byte grid and off the screen included).
+// the byte grid and off the screen included), and texts drawn again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,18 @@ TEST(GraphicsBytes, FillsTextAndPicturesMatchThePixelModel) {
   std::mt19937 random(20261222);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
 
+  // Texts drawn again and again (at other places and clips) beside texts
+  // drawn once: the engine keeps the pictures of recent texts.
+  struct Recurring {
+    const Font* font;
+    std::vector<uint8_t> codes;
+  } recurring[2];
+  for (Recurring& text : recurring) {
+    text.font = fonts[pick(0, 2)];
+    text.codes.resize(static_cast<size_t>(pick(1, 14)));
+    for (uint8_t& code : text.codes) code = static_cast<uint8_t>(pick(1, 255));
+  }
+
   GraphicsEngine g(kW, kH);
   g.setVideoMode(GraphicsEngine::kGraphicsMode);
   PixelModel model(kW, kH);
@@ -96,9 +108,15 @@ TEST(GraphicsBytes, FillsTextAndPicturesMatchThePixelModel) {
         break;
       }
       case 1: {
-        const Font& font = *fonts[pick(0, 2)];
-        std::vector<uint8_t> codes(static_cast<size_t>(pick(1, 14)));
-        for (uint8_t& code : codes) code = static_cast<uint8_t>(pick(1, 255));
+        const Recurring& again = recurring[pick(0, 1)];
+        const Font* chosen = again.font;
+        std::vector<uint8_t> codes = again.codes;
+        if (pick(0, 3) == 0) {
+          chosen = fonts[pick(0, 2)];
+          codes.resize(static_cast<size_t>(pick(1, 14)));
+          for (uint8_t& code : codes) code = static_cast<uint8_t>(pick(1, 255));
+        }
+        const Font& font = *chosen;
         std::vector<char> text(codes.begin(), codes.end());
         text.push_back('\0');
         g.selectFont(&font);
@@ -121,6 +139,34 @@ TEST(GraphicsBytes, FillsTextAndPicturesMatchThePixelModel) {
       for (int px = 0; px < kW; ++px)
         ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
             << "step " << step << " at " << px << "," << py;
+  }
+}
+
+// One text at every place across a narrow clip: cut at the top and at the
+// bottom to the same rows, and at every bit offset.
+TEST(GraphicsBytes, OneTextDrawnAtEveryPlaceMatchesThePixelModel) {
+  constexpr int kW = 64, kH = 20;
+  const std::vector<uint8_t> codes = {'A', 'g', 0xDB, '_'};
+  const char text[] = {'A', 'g', static_cast<char>(0xDB), '_', '\0'};
+  for (const Font* font : {&kFont8x8, &kFont10x11, &kFont16x12}) {
+    GraphicsEngine g(kW, kH);
+    g.setVideoMode(GraphicsEngine::kGraphicsMode);
+    g.selectFont(font);
+    g.setClip(3, 6, kW - 4, 11);
+    PixelModel model(kW, kH);
+    model.clipX1 = 3, model.clipY1 = 6, model.clipX2 = kW - 4, model.clipY2 = 11;
+    for (int y = -font->cellHeight; y <= kH; ++y) {
+      for (int x = -9; x <= 9; ++x) {
+        model.inkColor = (x + y) % 2 == 0;
+        g.setColor(model.inkColor ? 1 : 0);
+        g.drawText(x, y, text);
+        model.text(*font, x, y, codes);
+        for (int py = 0; py < kH; ++py)
+          for (int px = 0; px < kW; ++px)
+            ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+                << font->cellWidth << " wide, text at " << x << "," << y << ", pixel " << px << "," << py;
+      }
+    }
   }
 }
 

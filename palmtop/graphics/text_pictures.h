@@ -1,0 +1,50 @@
+// Pictures of texts as drawText puts them on the screen: the rows of their
+// glyphs side by side, a byte at a time. The pictures of the texts drawn
+// lately are kept, since lists, bars and menus draw the same names again and
+// again, and laying glyphs out costs more than the rest of drawing them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "palmtop/graphics/fonts.h"
+
+namespace palmtop {
+
+class TextPictures {
+ public:
+  // `maxCells`: the most characters of a picture; `maxStride`: the most
+  // bytes a row of it can take.
+  TextPictures(size_t maxCells, size_t maxStride);
+
+  // The picture of the `count` characters at `text` in `font`: rows
+  // `firstRow` to firstRow + rows - 1 of their cells, `stride` bytes a row,
+  // each row starting with `leading` (0 to 7) blank bits and padded with
+  // blank bits. It stays valid until the next call.
+  const uint8_t* picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow,
+                         size_t rows, size_t stride);
+
+ private:
+  struct Kept {
+    const Font* font = nullptr;
+    int leading = 0;
+    size_t firstRow = 0;
+    size_t rows = 0;
+    size_t stride = 0;
+    std::string text;
+    std::vector<uint8_t> picture;
+  };
+  static constexpr size_t kKeptPictures = 16;
+
+  void lay(Kept& kept);
+
+  size_t maxStride_;
+  std::array<Kept, kKeptPictures> kept_;
+  size_t nextSlot_ = 0;
+  std::vector<const uint16_t*> glyphs_;  // the glyph rows of the cells being laid
+};
+
+}  // namespace palmtop
