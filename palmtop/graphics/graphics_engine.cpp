@@ -40,7 +40,8 @@ GraphicsEngine::GraphicsEngine(int width, int height)
       pixels_(static_cast<size_t>(bytesPerRow_) * height_, 0),
       // The cells reaching into the screen (at least 8 pixels wide), from the
       // byte the first starts in to past the last one's end.
-      textPictures_(static_cast<size_t>(bytesPerRow_) + 2, static_cast<size_t>(bytesPerRow_) + 8) {
+      textPictures_(static_cast<size_t>(bytesPerRow_) + 2, static_cast<size_t>(bytesPerRow_) + 8),
+      imageRow_(kWidth / 8 + 2) {
   resetDrawingState();
 }
 
@@ -148,8 +149,13 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
     uint8_t* line = &pixels_[static_cast<size_t>(row) * bytesPerRow_];
     ApplyMark(mark, line[firstByte], drawn & firstMask);
     if (lastByte == firstByte) continue;
-    // The bytes between, eight at a time.
     size_t byteX = firstByte + 1;
+    if (drawn == 0xFF && mark.clears == mark.flips) {
+      // Solid ink or paper: the bytes between are all of it.
+      std::memset(line + byteX, static_cast<uint8_t>(mark.flips), lastByte - byteX);
+      byteX = lastByte;
+    }
+    // The bytes between, eight at a time.
     for (const uint64_t drawnEight = drawn * 0x0101010101010101u; byteX + 8 <= lastByte; byteX += 8) {
       uint64_t eight;
       std::memcpy(&eight, line + byteX, sizeof eight);
@@ -338,24 +344,31 @@ void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
   if (left > right) return;
   int64_t firstByte = left / 8, lastByte = right / 8;
   uint8_t firstMask = ColumnMask(firstByte, left, right), lastMask = ColumnMask(lastByte, left, right);
-  // Framebuffer byte b shows the picture's bits from column 8 * b - x on:
-  // the end of source byte (8 * b - x) / 8 (rounded down) and the start of the next.
+  // Framebuffer byte firstByte + k shows the picture's bits from column
+  // 8 * (firstByte + k) - x on: the end of one source byte and the start of
+  // the next. The row is copied between two zero bytes, so that the bytes
+  // before and after the picture read as paper.
   const int shift = static_cast<int>((8 * firstByte - x) & 7);
+  uint8_t* const padded = imageRow_.data();
+  padded[0] = 0;
+  padded[rowBytes + 1] = 0;
+  const uint8_t* const base = padded + (((8 * firstByte - x) >> 3) + 1);
+  auto inkAt = [base, shift](size_t k) {
+    return static_cast<uint8_t>(((base[k] << 8) | base[k + 1]) >> (8 - shift));
+  };
+  const size_t last = static_cast<size_t>(lastByte - firstByte);
+  const int64_t top = std::max<int64_t>(y, clipY1_);
+  const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height - 1, clipY2_);
   uint8_t* const pixels = pixels_.data();  // its bytes may alias any member
   const size_t bytesPerRow = static_cast<size_t>(bytesPerRow_);
-  for (int row = 0; row < height; ++row) {
-    int64_t py = static_cast<int64_t>(y) + row;
-    if (py < clipY1_ || py > clipY2_) continue;
-    const uint8_t* source = rows + static_cast<size_t>(row) * rowBytes;
-    uint8_t* line = pixels + static_cast<size_t>(py) * bytesPerRow;
-    for (int64_t byteX = firstByte; byteX <= lastByte; ++byteX) {
-      int64_t at = (8 * byteX - x) >> 3;  // -1 at the least: nothing left of the picture's first column
-      unsigned high = at >= 0 ? source[at] : 0;
-      unsigned low = at + 1 < rowBytes ? source[at + 1] : 0;
-      uint8_t ink = static_cast<uint8_t>(((high << 8) | low) >> (8 - shift));
-      uint8_t mask = byteX == firstByte ? firstMask : byteX == lastByte ? lastMask : 0xFF;
-      line[byteX] = static_cast<uint8_t>((line[byteX] & ~mask) | (ink & mask));
-    }
+  for (int64_t py = top; py <= bottom; ++py) {
+    std::memcpy(padded + 1, rows + static_cast<size_t>(py - y) * rowBytes, static_cast<size_t>(rowBytes));
+    uint8_t* line = pixels + static_cast<size_t>(py) * bytesPerRow + firstByte;
+    // With a single byte, its mask has both ends.
+    line[0] = static_cast<uint8_t>((line[0] & ~firstMask) | (inkAt(0) & firstMask));
+    if (last == 0) continue;
+    for (size_t k = 1; k < last; ++k) line[k] = inkAt(k);
+    line[last] = static_cast<uint8_t>((line[last] & ~lastMask) | (inkAt(last) & lastMask));
   }
 }
 

@@ -27,8 +27,9 @@ class GraphicsEngine {
 
   // 3 at power-on, with a clear framebuffer and the drawing state that mode 6
   // sets. Mode 6 clears the screen and resets the drawing state (ink, rule 8,
-  // solid pattern, solid line style, no clip, pen at 0,0, the 10 x 11 font). Any other mode keeps the framebuffer as it was, so the
-  // last graphics screen can still be looked at after the program left it.
+  // solid pattern, solid line style, no clip, pen at 0,0, the 10 x 11 font).
+  // Any other mode keeps the framebuffer as it was, so the last graphics
+  // screen can still be looked at after the program left it.
   uint8_t videoMode() const { return mode_; }
   void setVideoMode(uint8_t mode);
 
@@ -101,6 +102,7 @@ class GraphicsEngine {
   int bytesPerRow_;
   std::vector<uint8_t> pixels_;
   TextPictures textPictures_;
+  std::vector<uint8_t> imageRow_;  // putImage's copy of a row, a byte of paper either side
   uint64_t generation_ = 0;
   uint8_t mode_ = kTextMode;
 

@@ -29,20 +29,30 @@ void LayGlyphRows(const uint16_t* const* glyphs, size_t cells, size_t rows, int 
   }
 }
 
+// FNV-1a.
+uint64_t HashOf(const char* text, size_t count) {
+  uint64_t hash = 0xCBF29CE484222325u;
+  for (size_t at = 0; at < count; ++at) hash = (hash ^ static_cast<uint8_t>(text[at])) * 0x100000001B3u;
+  return hash;
+}
+
 }  // namespace
 
 TextPictures::TextPictures(size_t maxCells, size_t maxStride) : maxStride_(maxStride), glyphs_(maxCells) {}
 
 const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t count, int leading,
                                      size_t firstRow, size_t rows, size_t stride) {
+  const uint64_t hash = HashOf(text, count);
   for (Kept& kept : kept_) {
-    if (kept.font == &font && kept.leading == leading && kept.firstRow == firstRow && kept.rows == rows &&
-        kept.stride == stride && kept.text.size() == count && std::memcmp(kept.text.data(), text, count) == 0) {
+    if (kept.hash == hash && kept.font == &font && kept.leading == leading && kept.firstRow == firstRow &&
+        kept.rows == rows && kept.stride == stride && kept.text.size() == count &&
+        std::memcmp(kept.text.data(), text, count) == 0) {
       return kept.picture.data();
     }
   }
   Kept& kept = kept_[nextSlot_];
   nextSlot_ = (nextSlot_ + 1) % kept_.size();
+  kept.hash = hash;
   kept.font = &font;
   kept.leading = leading;
   kept.firstRow = firstRow;

@@ -29,6 +29,7 @@ class TextPictures {
 
  private:
   struct Kept {
+    uint64_t hash = 0;  // of the text: most kept pictures differ in their text alone
     const Font* font = nullptr;
     int leading = 0;
     size_t firstRow = 0;

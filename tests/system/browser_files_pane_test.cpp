@@ -103,7 +103,9 @@ TEST_F(BrowserFilesPane, LeavingClearsThePreviewAndTheBar) {
     for (int x = 496; x <= 552; ++x) {
       bool inPicture = x >= 501 && x <= 545 && y <= 146;
       bool inCaption = y >= 155;
-      if (inPicture || inCaption) ASSERT_FALSE(screen.pixel(x, y)) << x << "," << y;
+      if (inPicture || inCaption) {
+        ASSERT_FALSE(screen.pixel(x, y)) << x << "," << y;
+      }
     }
   }
   EXPECT_EQ(DifferingPixels(ListAreaPixels(screen, kFilesArea, 0), ListAreaShowing(kFilesArea, IconNames(1, 3))), 0);

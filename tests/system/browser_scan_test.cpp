@@ -47,8 +47,12 @@ TEST_P(BrowserScanLists, HoldTheIconFilesAndSubdirectoriesInDirectoryOrder) {
   EXPECT_EQ(std::string(WorkText.chars), std::to_string(scan.files.size()) + "  ");
   EXPECT_EQ(FilesBarRow, 8);
   EXPECT_EQ(DirsBarRow, 8);
-  if (!scan.files.empty()) EXPECT_EQ(SelectedFile, 1);
-  if (!scan.directories.empty()) EXPECT_EQ(SelectedDir, 1);
+  if (!scan.files.empty()) {
+    EXPECT_EQ(SelectedFile, 1);
+  }
+  if (!scan.directories.empty()) {
+    EXPECT_EQ(SelectedDir, 1);
+  }
 }
 
 std::vector<std::string> Cat(std::vector<std::string> head, const std::vector<std::string>& tail) {

@@ -16,7 +16,7 @@ namespace browser_test {
 
 // "I001.ICN", "I002.ICN", ...: names whose DOS order is their number's.
 inline std::string NumberedName(const std::string& prefix, int n, const std::string& extension = ".ICN") {
-  char digits[8];
+  char digits[12];
   std::snprintf(digits, sizeof digits, "%03d", n);
   return prefix + digits + extension;
 }
