@@ -150,8 +150,8 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
     ApplyMark(mark, line[firstByte], drawn & firstMask);
     if (lastByte == firstByte) continue;
     size_t byteX = firstByte + 1;
-    if (drawn == 0xFF && mark.clears == mark.flips) {
-      // Solid ink or paper: the bytes between are all of it.
+    if (drawn == 0xFF && mark.clears != 0) {
+      // Solid ink or paper: the bytes between take it whole.
       std::memset(line + byteX, static_cast<uint8_t>(mark.flips), lastByte - byteX);
       byteX = lastByte;
     }
@@ -290,6 +290,10 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
     store(0, firstMask);  // with a single byte, its mask has both ends
     if (count == 1) continue;
     size_t at = 1;
+    if (flip == 0) {
+      std::memcpy(line + at, shown + at, count - 2);  // ink on paper: the bytes between as they are
+      at = count - 1;
+    }
     for (const uint64_t flips = flip * 0x0101010101010101u; at + 8 < count; at += 8) {
       uint64_t eight;
       std::memcpy(&eight, shown + at, sizeof eight);
