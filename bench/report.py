@@ -45,20 +45,17 @@ def main():
                      f"<= {limit}x" if limit else "report", value <= limit if limit else None))
 
     down = runs.get("BM_DownKey/manual_time")
-    bare = runs.get("BM_HostOpenReadClose")
-    if down and bare:
-        ratio("Down key in the Files pane / open+read+close", down["key_time"], seconds(bare), 3)
-    scans = {n: runs.get(f"BM_ScanDirectory/{n}") for n in (1000, 10000)}
-    listings = {n: runs.get(f"BM_HostListing/{n}") for n in (1000, 10000)}
-    if scans[10000] and listings[10000]:
-        ratio("Entering + ScanDirectory, 11,000 entries / readdir+stat+DOS attribute", seconds(scans[10000]),
-              seconds(listings[10000]), 2)
-    status_only = runs.get("BM_HostListingStatusOnly/10000")
-    if scans[10000] and status_only:
-        ratio("  the same / readdir+stat alone", seconds(scans[10000]), seconds(status_only), None)
-    if all(scans.values()) and all(listings.values()):
+    if down:
+        ratio("Down key in the Files pane / open+read+close", down["key_time"], down["bare_time"], 3)
+    scans = {n: runs.get(f"BM_ScanDirectory/{n}/manual_time") for n in (1000, 10000)}
+    if scans[10000]:
+        big = scans[10000]
+        ratio("Entering + ScanDirectory, 11,000 entries / readdir+stat+DOS attribute", seconds(big),
+              big["listing_time"], 2)
+        ratio("  the same / readdir+stat alone", seconds(big), big["status_time"], None)
+    if all(scans.values()):
         per = {n: seconds(scans[n]) / scans[n]["entries"] for n in scans}
-        host = {n: seconds(listings[n]) / listings[n]["entries"] for n in listings}
+        host = {n: scans[n]["listing_time"] / scans[n]["entries"] for n in scans}
         growth = per[10000] / per[1000]
         rows.append(("Scan time per entry, 11,000 / 1,100 entries", shown(per[10000]), shown(per[1000]),
                      f"{growth:.2f}x", "< 2x (square: 10x)", growth < 2))
