@@ -35,12 +35,14 @@ double BareReads(const IconTree& icons) {
 // session and its time that of its Down keys; key_time is one key's. Each
 // session is followed at once by the bound's reads of the same files, so
 // that both meet the machine in the same state: bare_time is one file's.
+// The same reads made again straight after, with everything they touch
+// fresh in the caches, give warm_time.
 void BM_DownKey(benchmark::State& state) {
   const IconTree& icons = Icons();
   constexpr int kDownKeys = kIconCount - 1;
   std::string keys = "Tab Tab";
   for (int n = 0; n < kDownKeys; ++n) keys += " Down";
-  double bareSeconds = 0;
+  double bareSeconds = 0, warmSeconds = 0;
   for (auto _ : state) {
     TimedSession session = RunTimedSession(icons.drive, icons.start, keys);
     if (SelectedFile != kIconCount) {
@@ -48,16 +50,20 @@ void BM_DownKey(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(KeySeconds(session, 2));
-    double bare = BareReads(icons);
-    if (bare < 0) {
+    double bare = BareReads(icons), warm = BareReads(icons);
+    if (bare < 0 || warm < 0) {
       state.SkipWithError("cannot read an icon");
       break;
     }
     bareSeconds += bare;
+    warmSeconds += warm;
   }
   state.counters["key_time"] = benchmark::Counter(kDownKeys, benchmark::Counter::kIsIterationInvariantRate |
                                                                  benchmark::Counter::kInvert);
-  if (state.iterations() > 0) state.counters["bare_time"] = bareSeconds / (state.iterations() * kDownKeys);
+  if (state.iterations() > 0) {
+    state.counters["bare_time"] = bareSeconds / (state.iterations() * kDownKeys);
+    state.counters["warm_time"] = warmSeconds / (state.iterations() * kDownKeys);
+  }
 }
 BENCHMARK(BM_DownKey)->UseManualTime()->Unit(benchmark::kMillisecond);
 
