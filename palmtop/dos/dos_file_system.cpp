@@ -66,8 +66,9 @@ bool MaskAdmits(uint8_t attributes, uint16_t mask) { return (attributes & kHidde
 // Opens a host file that must be a plain file; -1 when it fails. Whatever
 // may have taken the file's place since DOS looked at it is refused or
 // harmless to read: a link is not followed, a FIFO does not wait and gives
-// nothing, a directory fails its reads (and only root can make a device
-// node). So only an open that may write makes sure of what it opened.
+// only what is written into it, a directory fails its reads (and only root
+// can make a device node). So only an open that may write makes sure of
+// what it opened.
 int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0) {
   int descriptor = ::open(path.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, mode);
   if (descriptor < 0) return -1;
