@@ -28,14 +28,9 @@ for n in range(100):
     open(f"{sys.argv[1]}/ICON{n:03d}.ICN", "wb").write(bytes([1, 0, 1, 0, 44, 0, 32, 0]) + bytes([n]) * 192)
 PY
 
-Xvfb -displayfd 3 -screen 0 1600x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+source "$here/scripts/xvfb.sh"
+start_xvfb 1600x800 || { echo "Xvfb did not start" >&2; exit 1; }
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 GLYPHARY_PRESENT_COUNT="$work/presents" LD_PRELOAD="$counter" \
   "$glyphary" --drive "C=$work/icons" --start 'C:\ICONS' >/dev/null 2>"$work/errors" &

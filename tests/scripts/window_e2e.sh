@@ -46,16 +46,8 @@ fail() {
   exit 1
 }
 
-# A free display of our own; Xvfb writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 2048x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+source "$2/scripts/xvfb.sh"
+start_xvfb 2048x1024 || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
 export SDL_AUDIODRIVER=dummy  # no run sounds on a developer's speakers
 export LSAN_OPTIONS="suppressions=$helpers/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"  # a sanitized build
