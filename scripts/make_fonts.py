@@ -1,28 +1,45 @@
 #!/usr/bin/env python3
 """Generates the glyph tables of the palmtop's three text fonts.
 
-The glyphs come from the Schumacher Clean bitmap fonts (clR8x8, clR8x10 and
-clR8x12) that Debian's xfonts-base package installs; they are one family of
-8-pixel-wide glyphs with the same shapes at three heights:
+Each font draws all of code page 437. Codes 20h-7Eh come from the
+Schumacher Clean bitmap fonts (clR8x8, clR8x10 and clR8x12) that Debian's
+xfonts-base package installs: one family of 8-pixel-wide glyphs with the
+same shapes at three heights, and no more characters than these. The rest,
+the graphics of 01h-1Fh and 7Fh and every code from 80h up, comes from the
+public-domain misc-fixed fonts of the same package, which cover the whole
+code page through its Unicode mapping:
 
-  8 x 8 cell   clR8x8 as it is
-  10 x 11 cell clR8x10, one column and one row in from the top left
-  16 x 12 cell clR8x12, every column doubled
+  cell      Clean                                misc-fixed
+  8 x 8     clR8x8 as it is                      5x8
+  10 x 11   clR8x10, one column and one row in   6x10
+  16 x 12   clR8x12, every column doubled        6x10, every column doubled
 
-Only the printable ASCII range 20h-7Eh is taken from the fonts (they have
-no more). The generator draws the pound sign (9Ch), which they lack, in their
-style, and the full block (DBh) as the whole cell. Every other code stays blank.
+A misc-fixed glyph stands on the Clean glyphs' baseline, its box-drawing
+verticals in the column of the Clean bar (|). So that neighbouring cells
+join, the strokes of box drawing and of the integral's halves that reach the
+edge of the misc-fixed cell go on to the edge of the cell, the inverse
+bullet and circle have ink all around, and a shade repeats its pattern over
+the whole cell.
+The generator draws the pound sign (9Ch) in the Clean style, and the full
+and half blocks (DBh-DFh) as the cell and its halves. Codes 00h, 20h and
+FFh are blank.
 
-Usage: scripts/make_fonts.py [FONT_DIRECTORY]
-(default /usr/share/fonts/X11/misc). Writes palmtop/graphics/font_*.cpp.
-The build does not need the font package: the generated files are committed.
+Usage: scripts/make_fonts.py [--output DIRECTORY] [FONT_DIRECTORY]
+The fonts are read from FONT_DIRECTORY (default /usr/share/fonts/X11/misc);
+font_8x8.cpp, font_10x11.cpp and font_16x12.cpp are written to DIRECTORY
+(default palmtop/graphics). The build does not need the font package: the
+generated files are committed.
 """
+import argparse
 import gzip
 import os
 import struct
 import sys
+import textwrap
+import unicodedata
+from typing import NamedTuple
 
-NOTICE = """\
+CLEAN_NOTICE = """\
 Copyright 1989 Dale Schumacher, dal@syntel.mn.org
                399 Beacon Ave.
                St. Paul, MN  55104-3527
@@ -36,6 +53,7 @@ advertising or publicity pertaining to distribution of the software without
 specific, written prior permission.  Dale Schumacher makes no
 representations about the suitability of this software for any purpose.  It
 is provided "as is" without express or implied warranty."""
+MISC_FIXED_NOTICE = "Public domain font.  Share and enjoy."
 
 # The pound sign, seven rows tall like the capitals, in columns 1 to 7.
 POUND = [
@@ -49,6 +67,51 @@ POUND = [
 ]
 POUND_CODE = 0x9C
 FULL_BLOCK_CODE = 0xDB
+LOWER_HALF_CODE = 0xDC
+LEFT_HALF_CODE = 0xDD
+RIGHT_HALF_CODE = 0xDE
+UPPER_HALF_CODE = 0xDF
+SHADE_CODES = (0xB0, 0xB1, 0xB2)
+# Glyphs that join the glyphs in the cells around them: box drawing and the
+# integral's halves; and the inverse bullet and circle, ink all around.
+JOINING_CODES = (*range(0xB3, 0xDB), 0xF4, 0xF5)
+INVERSE_CODES = (0x08, 0x0A)
+BLANK_CODES = (0x00, 0x20, 0xFF)
+
+# What code page 437 shows for the control codes 01h-1Fh and for 7Fh.
+CONTROL_GRAPHICS = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+HOUSE = "⌂"
+BOX_VERTICAL = 0x2502
+
+
+def character_of(code):
+    """The Unicode character that code page 437 shows for a code."""
+    if 0x01 <= code <= 0x1F:
+        return CONTROL_GRAPHICS[code - 1]
+    if code == 0x7F:
+        return HOUSE
+    return bytes([code]).decode("cp437")
+
+
+class CellFont(NamedTuple):
+    file_name: str
+    name: str
+    width: int
+    height: int
+    doubled: bool  # every column of the glyphs drawn twice
+    clean: str
+    clean_left: int  # the Clean glyphs' top left in the cell, in undoubled columns
+    clean_top: int
+    clean_how: str
+    fixed: str
+
+
+CELL_FONTS = [
+    CellFont("font_8x8.cpp", "kFont8x8", 8, 8, False, "clR8x8", 0, 0, "as they are", "5x8"),
+    CellFont("font_10x11.cpp", "kFont10x11", 10, 11, False, "clR8x10", 1, 1,
+             "one column and one row in from the cell's top left", "6x10"),
+    CellFont("font_16x12.cpp", "kFont16x12", 16, 12, True, "clR8x12", 0, 0, "every column doubled", "6x10"),
+]
 
 
 class SourceFont:
@@ -147,49 +210,136 @@ def read_pcf(path):
     return SourceFont(width, height, ascent, glyphs)
 
 
-def make_cell_font(source, cell_width, cell_height, column, row, doubled):
-    """The 256 glyphs of one cell font, each a list of cell_height row words
-    (bit 15 the leftmost column)."""
+def stroke_column(glyph):
+    """The one column that a vertical bar's glyph inks."""
+    (column,) = {row.index("1") for row in glyph if "1" in row}
+    return column
 
-    def place(pattern_rows, top):
-        words = [0] * cell_height
-        for r, bits in enumerate(pattern_rows):
-            y = top + r
-            for c, bit in enumerate(bits):
-                if bit != "1":
-                    continue
-                for x in ((column + 2 * c, column + 2 * c + 1) if doubled else (column + c,)):
-                    if 0 <= y < cell_height and 0 <= x < cell_width:
-                        words[y] |= 0x8000 >> x
-        return words
 
-    glyphs = [[0] * cell_height for _ in range(256)]
-    for code in range(0x20, 0x7F):
-        glyphs[code] = place(source.glyphs[code], row)
-    # The capitals stand on the baseline: the pound sign's last row too.
-    pound = [line.replace("#", "1") for line in POUND]
-    glyphs[POUND_CODE] = place(pound, row + source.ascent - len(POUND))
-    glyphs[FULL_BLOCK_CODE] = [(0xFFFF << (16 - cell_width)) & 0xFFFF] * cell_height
-    return glyphs
+def place(cell, pattern, left, top):
+    for r, bits in enumerate(pattern):
+        for c, bit in enumerate(bits):
+            if bit != "1":
+                continue
+            if not (0 <= top + r < len(cell) and 0 <= left + c < len(cell[0])):
+                raise ValueError("a glyph does not fit its cell")
+            cell[top + r][left + c] = 1
+
+
+def stretch_to_edges(cell, left, top, width, height):
+    """Carries the strokes that reach an edge of the box (left, top, width,
+    height) on to that edge of the cell."""
+    right, bottom = left + width - 1, top + height - 1
+    for row in cell[top:bottom + 1]:
+        if row[left]:
+            row[:left] = [1] * left
+        if row[right]:
+            row[right + 1:] = [1] * (len(row) - right - 1)
+    for x in range(len(cell[0])):
+        if cell[top][x]:
+            for row in cell[:top]:
+                row[x] = 1
+        if cell[bottom][x]:
+            for row in cell[bottom + 1:]:
+                row[x] = 1
+
+
+def ink_around(cell, left, top, width, height):
+    """Inks every pixel of the cell outside the box (left, top, width, height)."""
+    for y, row in enumerate(cell):
+        for x in range(len(row)):
+            if not (left <= x < left + width and top <= y < top + height):
+                row[x] = 1
+
+
+def period(lines):
+    """The smallest shift along the lines that maps each of them onto itself."""
+    length = len(lines[0])
+    return next(p for p in range(1, length + 1)
+                if all(line[i] == line[i + p] for line in lines for i in range(length - p)))
+
+
+def repeat_over(cell, pattern, left, top):
+    """Fills the cell with the pattern's period, the pattern itself at (left, top)."""
+    across = period(pattern)
+    down = period(["".join(column) for column in zip(*pattern)])
+    for y, row in enumerate(cell):
+        for x in range(len(row)):
+            row[x] = int(pattern[(y - top) % down][(x - left) % across] == "1")
+
+
+def block(code, width, height):
+    inside = {
+        FULL_BLOCK_CODE: lambda x, y: True,
+        LOWER_HALF_CODE: lambda x, y: y >= height // 2,
+        LEFT_HALF_CODE: lambda x, y: x < width // 2,
+        RIGHT_HALF_CODE: lambda x, y: x >= width // 2,
+        UPPER_HALF_CODE: lambda x, y: y < height // 2,
+    }[code]
+    return [[int(inside(x, y)) for x in range(width)] for y in range(height)]
+
+
+def row_word(row, doubled):
+    """A row of the cell as its word, bit 15 the leftmost column."""
+    bits = [bit for bit in row for _ in range(2 if doubled else 1)]
+    return sum(0x8000 >> x for x, bit in enumerate(bits) if bit)
+
+
+def make_cell_font(font, clean, fixed):
+    """The 256 glyphs of one cell font, each a list of row words."""
+    width = font.width // 2 if font.doubled else font.width
+    fixed_top = font.clean_top + clean.ascent - fixed.ascent
+    fixed_left = font.clean_left + stroke_column(clean.glyphs[ord("|")]) - stroke_column(fixed.glyphs[BOX_VERTICAL])
+
+    def glyph(code):
+        cell = [[0] * width for _ in range(font.height)]
+        if code in BLANK_CODES:
+            pass
+        elif code < 0x7F and code > 0x20:
+            place(cell, clean.glyphs[code], font.clean_left, font.clean_top)
+        elif code == POUND_CODE:
+            # The capitals stand on the baseline: the pound sign's last row too.
+            pound = [line.replace("#", "1").replace(".", "0") for line in POUND]
+            place(cell, pound, font.clean_left, font.clean_top + clean.ascent - len(POUND))
+        elif FULL_BLOCK_CODE <= code <= UPPER_HALF_CODE:
+            cell = block(code, width, font.height)
+        else:
+            pattern = fixed.glyphs[ord(character_of(code))]
+            place(cell, pattern, fixed_left, fixed_top)
+            if code in SHADE_CODES:
+                repeat_over(cell, pattern, fixed_left, fixed_top)
+            elif code in JOINING_CODES:
+                stretch_to_edges(cell, fixed_left, fixed_top, fixed.width, fixed.height)
+            elif code in INVERSE_CODES:
+                ink_around(cell, fixed_left, fixed_top, fixed.width, fixed.height)
+        return [row_word(row, font.doubled) for row in cell]
+
+    return [glyph(code) for code in range(256)]
 
 
 def describe(code):
     # A backslash at the end of a comment line would continue the comment.
-    names = {0x20: "space", 0x5C: "backslash", POUND_CODE: "pound sign", FULL_BLOCK_CODE: "full block"}
-    if 0x20 < code < 0x7F and code not in names:
+    names = {0x00: "", 0x20: "space", 0x5C: "backslash", 0xFF: "no-break space"}
+    if code in names:
+        return ("%02Xh %s" % (code, names[code])).rstrip()
+    if 0x20 < code < 0x7F:
         return "%02Xh %s" % (code, chr(code))
-    return "%02Xh %s" % (code, names[code]) if code in names else "%02Xh" % code
+    return "%02Xh %s" % (code, unicodedata.name(character_of(code)).lower())
 
 
-def write_table(path, name, source_name, cell_width, cell_height, how, glyphs):
-    lines = [
-        "// Generated by scripts/make_fonts.py; do not edit.",
-        "// The %d x %d cell font: glyphs of the Schumacher Clean font %s" % (cell_width, cell_height, source_name),
-        "// (xfonts-base), %s." % how,
-        "// The pound sign and the full block are drawn by the generator.",
-        "//",
-    ]
-    lines += [("// " + line).rstrip() for line in NOTICE.splitlines()]
+def write_table(path, font, glyphs):
+    about = ("The %d x %d cell font, all of code page 437. Codes 20h-7Eh are glyphs of the "
+             "Schumacher Clean font %s (xfonts-base), %s. The other characters are glyphs "
+             "of the misc-fixed font %s (xfonts-base) on the same baseline%s, box drawing "
+             "stretched to the cell's edges; the pound sign and the blocks are drawn by "
+             "the generator."
+             % (font.width, font.height, font.clean, font.clean_how, font.fixed,
+                ", every column doubled" if font.doubled else ""))
+    lines = ["// Generated by scripts/make_fonts.py; do not edit."]
+    lines += ["// " + line for line in textwrap.wrap(about, 77)]
+    lines += ["//", "// The Clean font:", "//"]
+    lines += [("// " + line).rstrip() for line in CLEAN_NOTICE.splitlines()]
+    lines += ["//", "// The misc-fixed font: " + MISC_FIXED_NOTICE]
     lines += [
         '#include "palmtop/graphics/fonts.h"',
         "",
@@ -197,19 +347,19 @@ def write_table(path, name, source_name, cell_width, cell_height, how, glyphs):
         "",
         "namespace {",
         "",
-        "constexpr uint16_t kRows[256 * %d] = {" % cell_height,
+        "constexpr uint16_t kRows[256 * %d] = {" % font.height,
     ]
     for code, words in enumerate(glyphs):
         if any(words) or code == 0x20:
             lines.append("    " + ", ".join("0x%04X" % w for w in words) + ",  // " + describe(code))
         else:
-            lines.append("    " + ", ".join(["0"] * cell_height) + ",  // " + describe(code))
+            lines.append("    " + ", ".join(["0"] * font.height) + ",  // " + describe(code))
     lines += [
         "};",
         "",
         "}  // namespace",
         "",
-        "const Font %s = {%d, %d, kRows};" % (name, cell_width, cell_height),
+        "const Font %s = {%d, %d, kRows};" % (font.name, font.width, font.height),
         "",
         "}  // namespace palmtop",
         "",
@@ -219,18 +369,21 @@ def write_table(path, name, source_name, cell_width, cell_height, how, glyphs):
 
 
 def main():
-    font_directory = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/fonts/X11/misc"
-    out_directory = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "palmtop", "graphics")
-    fonts = [
-        ("font_8x8.cpp", "kFont8x8", "clR8x8", 8, 8, 0, 0, False, "as they are"),
-        ("font_10x11.cpp", "kFont10x11", "clR8x10", 10, 11, 1, 1, False,
-         "one column and one row in from the cell's top left"),
-        ("font_16x12.cpp", "kFont16x12", "clR8x12", 16, 12, 0, 0, True, "every column doubled"),
-    ]
-    for file_name, name, source_name, width, height, column, row, doubled, how in fonts:
-        source = read_pcf(os.path.join(font_directory, source_name + ".pcf.gz"))
-        glyphs = make_cell_font(source, width, height, column, row, doubled)
-        write_table(os.path.join(out_directory, file_name), name, source_name, width, height, how, glyphs)
+    parser = argparse.ArgumentParser(description="Generates the palmtop's font tables.")
+    parser.add_argument("font_directory", nargs="?", default="/usr/share/fonts/X11/misc")
+    parser.add_argument("--output", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                         "..", "palmtop", "graphics"))
+    arguments = parser.parse_args()
+
+    def source(name):
+        path = os.path.join(arguments.font_directory, name + ".pcf.gz")
+        if not os.path.exists(path):
+            sys.exit("make_fonts.py: no font %s (Debian's xfonts-base installs it)" % path)
+        return read_pcf(path)
+
+    for font in CELL_FONTS:
+        glyphs = make_cell_font(font, source(font.clean), source(font.fixed))
+        write_table(os.path.join(arguments.output, font.file_name), font, glyphs)
 
 
 if __name__ == "__main__":
