@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libsdl2-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(xvfb xdotool x11-apps python3)
+  packages+=(xvfb xdotool x11-apps python3 xfonts-base)
 fi
 
 missing=()
