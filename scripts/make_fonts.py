@@ -295,7 +295,7 @@ def make_cell_font(font, clean, fixed):
         cell = [[0] * width for _ in range(font.height)]
         if code in BLANK_CODES:
             pass
-        elif code < 0x7F and code > 0x20:
+        elif 0x20 < code < 0x7F:
             place(cell, clean.glyphs[code], font.clean_left, font.clean_top)
         elif code == POUND_CODE:
             # The capitals stand on the baseline: the pound sign's last row too.
