@@ -49,12 +49,6 @@ void RunDeleteChoice() {
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
 }
 
-void CloseDialog() {
-  ClearRect(69, 29, 565, 154);
-  RestoreDialogArea();
-  DrawFunctionKeyBar();
-}
-
 void RefuseDelete() {
   SetText(WorkText, "Delete ");
   AppendText(WorkText, FileNames[SelectedFile]);

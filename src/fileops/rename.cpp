@@ -98,12 +98,6 @@ void RunRenameChoice() {
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
 }
 
-void CloseDialog() {
-  ClearRect(69, 29, 565, 154);
-  RestoreDialogArea();
-  DrawFunctionKeyBar();
-}
-
 void ReportDuplicateName() {
   OpenErrorBox();
   DrawText(170, 80, "Duplicate file name!!");

@@ -98,6 +98,10 @@ void OpenErrorBox() {
 void CloseMessageBox() {
   Beep();
   WaitForOk();
+  CloseDialog();
+}
+
+void CloseDialog() {
   ClearRect(69, 29, 565, 154);  // the box with its shadow
   RestoreDialogArea();
   DrawFunctionKeyBar();
