@@ -75,9 +75,5 @@ void DeleteIconFile() {
 }
 
 void ShowWriteProtectedError() {
-  OpenErrorBox();
-  DrawText(170, 70, "Cannot");
-  DrawText(240, 70, WorkText);
-  DrawText(170, 85, "File or Drive is write protected!");
-  CloseMessageBox();
+  ShowErrorBox({{170, 70, "Cannot"}, {240, 70, WorkText.chars}, {170, 85, "File or Drive is write protected!"}});
 }

@@ -69,18 +69,8 @@ bool DestinationHoldsName() {
   return found[0] != '\0';
 }
 
-void ShowMessage(int16_t x, const char* message) {
-  OpenErrorBox();
-  DrawText(x, 80, message);
-  CloseMessageBox();
-}
-
 void ShowCopyFailure(const char* reason) {
-  OpenErrorBox();
-  DrawText(170, 70, "Cannot Move/Copy");
-  DrawText(340, 70, TargetName);
-  DrawText(170, 85, reason);
-  CloseMessageBox();
+  ShowErrorBox({{170, 70, "Cannot Move/Copy"}, {340, 70, TargetName.chars}, {170, 85, reason}});
 }
 
 // Copies every block of the open source into the new file; false on a DOS
@@ -111,13 +101,13 @@ void CarryFile(bool moving) {
     return;
   }
   if (!DestinationHasRoom()) {
-    ShowMessage(265, "Disk Full!!");
+    ShowErrorBox({{265, 80, "Disk Full!!"}});
     ReturnToSourceDir();
     return;
   }
   SetSourcePath();
   if (DestinationHoldsName()) {
-    ShowMessage(170, "File Cannot be copied onto itself!!");
+    ShowErrorBox({{170, 80, "File Cannot be copied onto itself!!"}});
     return;
   }
   switch (CopyIconFile()) {

@@ -98,12 +98,6 @@ void RunRenameChoice() {
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
 }
 
-void ReportDuplicateName() {
-  OpenErrorBox();
-  DrawText(170, 80, "Duplicate file name!!");
-  CloseMessageBox();
-}
-
 // A typed character; true when it ends the field (LastKey then says how).
 bool HandleTypedChar(uint8_t c) {
   if (IsAllowedNameChar(c) && NameFieldPos <= kNameLimit) {
@@ -178,6 +172,6 @@ void RenameIconFile() {
   if (error == kDosPathNotFound || error == kDosWriteProtected) {
     ShowWriteProtectedError();
   } else if (error == kDosAccessDenied) {
-    ReportDuplicateName();
+    ShowErrorBox({{170, 80, "Duplicate file name!!"}});
   }
 }

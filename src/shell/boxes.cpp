@@ -107,11 +107,14 @@ void CloseDialog() {
   DrawFunctionKeyBar();
 }
 
-void ShowSelectFileFirst() {
+void ShowErrorBox(std::initializer_list<MessageLine> lines) {
   OpenErrorBox();
-  DrawText(170, 70, "You must first SELECT an *.ICN");
-  DrawText(170, 85, "file before using this fuction!!");
+  for (const MessageLine& line : lines) DrawText(line.x, line.y, line.text);
   CloseMessageBox();
+}
+
+void ShowSelectFileFirst() {
+  ShowErrorBox({{170, 70, "You must first SELECT an *.ICN"}, {170, 85, "file before using this fuction!!"}});
 }
 
 void DispatchHelpAbout() {
