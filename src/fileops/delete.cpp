@@ -39,10 +39,7 @@ void OpenDeleteDialog() {
 void RunDeleteChoice() {
   do {
     ReadKeyCode();
-    if (LastKey == kKeyTab) ++ChoiceState;
-    if (LastKey == kKeyShiftTab) --ChoiceState;
-    if (ChoiceState == 0) ChoiceState = kChoiceCancel;
-    if (ChoiceState == 3) ChoiceState = kChoiceOk;
+    StepChoiceState(kChoiceCancel);
     if (LastKey == kKeyEnter) LastKey = ChoiceState == kChoiceOk ? kKeyF8 : kKeyF9;
     if (LastKey == kKeyEsc) LastKey = kKeyF9;
     if (LastKey == kKeyTab || LastKey == kKeyShiftTab || LastKey == kKeyF8 || LastKey == kKeyF9) DrawOkCancel();

@@ -148,8 +148,6 @@ void MoveOrCopyIconFile() {
 // same pane again.
 void ChooseDestination() {
   do {
-    if (ChoiceState == 0) ChoiceState = kChoosingDirectory;
-    if (ChoiceState == 3) ChoiceState = kChoosingDrive;
     if (ChoiceState == kChoosingDrive) {
       RunDrivePane();
       ToggleSelectionBar(kPaneDrive);
@@ -157,8 +155,7 @@ void ChooseDestination() {
       RunDirectoriesPane();
       ToggleSelectionBar(kPaneDirectories);
     }
-    if (LastKey == kKeyTab) ++ChoiceState;
-    if (LastKey == kKeyShiftTab) --ChoiceState;
+    StepChoiceState(kChoosingDirectory);
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
 }
 

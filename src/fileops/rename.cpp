@@ -85,16 +85,13 @@ void RunFieldFocus() {
 
 void RunRenameChoice() {
   do {
-    if (ChoiceState == 4) ChoiceState = kChoiceOk;
-    if (ChoiceState == 0) ChoiceState = kChoiceField;
     switch (ChoiceState) {
       case kChoiceOk: RunButtonFocus(kKeyF8); break;
       case kChoiceCancel: RunButtonFocus(kKeyF9); break;
       case kChoiceField: RunFieldFocus(); break;
       default: break;
     }
-    if (LastKey == kKeyTab) ++ChoiceState;
-    if (LastKey == kKeyShiftTab) --ChoiceState;
+    StepChoiceState(kChoiceField);
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
 }
 

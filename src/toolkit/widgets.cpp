@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/draw.h"
+#include "toolkit/keys.h"
 
 uint8_t ChoiceState;
 
@@ -94,4 +95,11 @@ void DrawOkCancel() {
   }
   DrawButton(220, 120, okState, "OK");
   DrawButton(329, 120, cancelState, "Cancel");
+}
+
+void StepChoiceState(uint8_t last) {
+  if (LastKey == kKeyTab) ++ChoiceState;
+  if (LastKey == kKeyShiftTab) --ChoiceState;
+  if (ChoiceState == 0) ChoiceState = last;
+  if (ChoiceState == last + 1) ChoiceState = 1;
 }

@@ -13,3 +13,6 @@ enum : uint8_t { kChoiceOk = 1, kChoiceCancel = 2, kChoiceField = 3 };
 void DrawFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* title, int16_t titleX);
 void DrawButton(int16_t x, int16_t y, uint8_t state, const char* caption);
 void DrawOkCancel();
+// Tab moves ChoiceState on to the next of the controls 1 to last and
+// Shift-Tab back, wrapping round at either end; other keys leave it.
+void StepChoiceState(uint8_t last);
