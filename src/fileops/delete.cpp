@@ -26,7 +26,7 @@ void OpenDeleteDialog() {
   AppendText(WorkText, FileNames[SelectedFile]);
   AppendText(WorkText, "?");
   SaveDialogArea();
-  DrawFrame(70, 30, 559, 150, "WARNING", 280);
+  DrawFrame(kSmallFrame, "WARNING", 280);
   DrawText(180, 85, WorkText);
   DrawButton(220, 120, kButtonNormal, "OK");
   DrawButton(329, 120, kButtonFocused, "Cancel");

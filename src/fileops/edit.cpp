@@ -61,7 +61,7 @@ void EditInIconEditor() {
   RunEditor();
   LxSetVideoMode(kVideoGraphics);
   LxSetReplaceRule(kRuleNormal);
-  DrawFrame(37, 15, 597, 170, "Glyphary", 239);
+  DrawFrame(kMainFrame, "Glyphary", 239);
   DrawMainScreen();
   DrawFunctionKeyBar();
   RestoreDialogArea();

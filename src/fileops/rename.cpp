@@ -46,7 +46,7 @@ void OpenRenameDialog() {
   SetText(WorkText, "Rename  : ");
   AppendText(WorkText, FileNames[SelectedFile]);
   SaveDialogArea();
-  DrawFrame(70, 30, 559, 150, "RENAME", 285);
+  DrawFrame(kSmallFrame, "RENAME", 285);
   DrawText(180, 70, WorkText);
   DrawText(180, 88, "New Name:");
   LxSetLineStyle(kDottedLine);

@@ -73,7 +73,7 @@ void ShowHelp() {
 
 void ShowAbout() {
   SaveDialogArea();
-  DrawFrame(37, 15, 597, 170, "About", 290);
+  DrawFrame(kMainFrame, "About", 290);
   DrawButton(490, 65, kButtonFocused, "OK");
   SelectFont(kFont40);
   DrawText(191, 39, "GLYPHARY");
@@ -81,14 +81,14 @@ void ShowAbout() {
   DrawText(260, 100, "(Version 1.1)");
   DrawAboutEmblem();
   WaitForOk();
-  ClearRect(36, 14, 603, 174);
+  ClearRect(FrameExtent(kMainFrame));
   RestoreDialogArea();
   DrawFunctionKeyBar();
 }
 
 void OpenErrorBox() {
   SaveDialogArea();
-  DrawFrame(70, 30, 559, 150, "*Error*", 280);
+  DrawFrame(kSmallFrame, "*Error*", 280);
   DrawOkKeyLabel();
   DrawButton(279, 120, kButtonFocused, "OK");
   DrawWarningPicture(90, 65);
@@ -102,7 +102,7 @@ void CloseMessageBox() {
 }
 
 void CloseDialog() {
-  ClearRect(69, 29, 565, 154);  // the box with its shadow
+  ClearRect(FrameExtent(kSmallFrame));
   RestoreDialogArea();
   DrawFunctionKeyBar();
 }

@@ -55,7 +55,7 @@ int GlypharyMain() {
     return 0;
   }
   EnterGraphics();
-  DrawFrame(37, 15, 597, 170, "Glyphary", 239);
+  DrawFrame(kMainFrame, "Glyphary", 239);
   DrawMainScreen();
   DrawButton(481, 36, kButtonFocused, "About");
   DrawButton(481, 70, kButtonNormal, "Quit");
