@@ -28,11 +28,10 @@ void OpenDeleteDialog() {
   SaveDialogArea();
   DrawFrame(kSmallFrame, "WARNING", 280);
   DrawText(180, 85, WorkText);
-  DrawButton(220, 120, kButtonNormal, "OK");
-  DrawButton(329, 120, kButtonFocused, "Cancel");
+  ChoiceState = kChoiceCancel;
+  DrawOkCancel();
   DrawOkCancelKeyLabels();
   DrawWarningPicture(90, 65);
-  ChoiceState = kChoiceCancel;
 }
 
 // Reads keys until F8 (OK) or F9 (Cancel); Enter takes the focused button.

@@ -53,11 +53,10 @@ void OpenRenameDialog() {
   MoveTo(278, 86);
   RectTo(401, 100, kFillOutline);
   LxSetLineStyle(kSolidLine);
-  DrawButton(220, 120, kButtonDefault, "OK");
-  DrawButton(329, 120, kButtonNormal, "Cancel");
+  ChoiceState = kChoiceField;
+  DrawOkCancel();
   DrawOkCancelKeyLabels();
   SetText(TargetName, "");
-  ChoiceState = kChoiceField;
   NameFieldPos = 1;
 }
 
