@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "shell/boxes.h"
 #include "shell/main_screen.h"
+#include "shell/startup.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
@@ -36,16 +37,16 @@ void StartDestinationChoice(bool moving) {
   ShadeFilesList();
   // The About and Quit buttons, with the gray pattern and paper that the
   // shading leaves selected.
-  MoveTo(481, 36);
-  RectTo(561, 94, kFillPatterned);
+  MoveTo(kMainButtonsRect.x1, kMainButtonsRect.y1);
+  RectTo(kMainButtonsRect.x2, kMainButtonsRect.y2, kFillPatterned);
   DrawOkCancelKeyLabels();
 }
 
 void RestoreButtonsAndKeyBar() {
   SelectSolidPattern();
   UseInk();
-  DrawButton(481, 36, kButtonNormal, "About");
-  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonNormal, "About");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
   DrawFunctionKeyBar();
 }
 

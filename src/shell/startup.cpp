@@ -57,8 +57,8 @@ int GlypharyMain() {
   EnterGraphics();
   DrawFrame(kMainFrame, "Glyphary", 239);
   DrawMainScreen();
-  DrawButton(481, 36, kButtonFocused, "About");
-  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonFocused, "About");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
   DrawFunctionKeyBar();
   ScanDirectory();
   FocusTarget = kFocusAbout;
@@ -105,7 +105,7 @@ void RunFocusLoop() {
 }
 
 void RunAboutButton() {
-  DrawButton(481, 36, kButtonFocused, "About");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonFocused, "About");
   do {
     ReadKeyCode();
     if (LastKey == kKeyMenu) RunMenu();
@@ -113,11 +113,11 @@ void RunAboutButton() {
     DispatchHelpAbout();
     if (IsFileCommandKey(LastKey)) ShowSelectFileFirst();
   } while (!LeavesFocusTarget(LastKey));
-  DrawButton(481, 36, kButtonNormal, "About");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonNormal, "About");
 }
 
 void RunQuitButton() {
-  DrawButton(481, 70, kButtonFocused, "Quit");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonFocused, "Quit");
   do {
     ReadKeyCode();
     if (LastKey == kKeyMenu) RunMenu();
@@ -128,5 +128,5 @@ void RunQuitButton() {
       LastKey = kKeyF10;
     }
   } while (!LeavesFocusTarget(LastKey));
-  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
 }
