@@ -44,7 +44,7 @@ void RunFilesPane() {
     if (LastKey == kKeyF4) RenameIconFile();
     if (LastKey == kKeyF3 || LastKey == kKeyF6) MoveOrCopyIconFile();
     if (LeavesFocusTarget(LastKey)) {
-      ClearRect(501, 114, 545, 146);  // the icon picture; the focus loop clears its caption
+      ClearRect(kIconPictureRect);  // the focus loop clears the caption
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "browser/bars.h"
 #include "browser/panes.h"
+#include "browser/preview.h"
 #include "browser/scan.h"
 #include "fileops/files_pane.h"
 #include "platform/bios.h"
@@ -78,7 +79,7 @@ void RunFocusLoop() {
         if (FileCount > 0) {
           RunFilesPane();
           ToggleSelectionBar(kPaneFiles);
-          ClearRect(496, 155, 552, 163);  // the preview's caption
+          ClearRect(kIconCaptionRect);
         } else {
           PassOverEmptyList();
         }
