@@ -133,7 +133,7 @@ void MoveOrCopyIconFile() {
   DosCurrentDirectoryText(directory);
   SetText(SourceDir, directory);
   SetText(TargetName, FileNames[SelectedFile]);
-  ToggleSelectionBar(kPaneFiles);
+  ToggleSelectionBar(Pane::kFiles);
   StartDestinationChoice(moving);
   ChoiceState = kChoosingDirectory;  // the Directories pane comes first
   ChooseDestination();
@@ -151,10 +151,10 @@ void ChooseDestination() {
   do {
     if (ChoiceState == kChoosingDrive) {
       RunDrivePane();
-      ToggleSelectionBar(kPaneDrive);
+      ToggleSelectionBar(Pane::kDrive);
     } else if (ChoiceState == kChoosingDirectory) {
       RunDirectoriesPane();
-      ToggleSelectionBar(kPaneDirectories);
+      ToggleSelectionBar(Pane::kDirectories);
     }
     StepChoiceState(kChoosingDirectory);
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);

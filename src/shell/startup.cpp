@@ -78,7 +78,7 @@ void RunFocusLoop() {
       case kFocusFiles:
         if (FileCount > 0) {
           RunFilesPane();
-          ToggleSelectionBar(kPaneFiles);
+          ToggleSelectionBar(Pane::kFiles);
           ClearRect(kIconCaptionRect);
         } else {
           PassOverEmptyList();
@@ -86,12 +86,12 @@ void RunFocusLoop() {
         break;
       case kFocusDrive:
         RunDrivePane();
-        ToggleSelectionBar(kPaneDrive);
+        ToggleSelectionBar(Pane::kDrive);
         break;
       case kFocusDirectories:
         if (DirCount > 0) {
           RunDirectoriesPane();
-          ToggleSelectionBar(kPaneDirectories);
+          ToggleSelectionBar(Pane::kDirectories);
         } else {
           PassOverEmptyList();
         }

@@ -86,12 +86,12 @@ TEST_F(BrowserBars, DirectoriesPathLineNamesTheDestination) {
   SetText(TargetName, "MOVED.ICN");
   for (uint8_t mode : {kChoosingMoveTarget, kChoosingCopyTarget}) {
     BrowseMode = mode;
-    ShowPathLine(kPaneDirectories);
+    ShowPathLine(Pane::kDirectories);
     EXPECT_STREQ(WorkText.chars, "C:\\ICONS\\MOVED.ICN");
   }
   ASSERT_EQ(DosChangeDirectory("\\"), 0);
   ScanDirectory();
-  ShowPathLine(kPaneDirectories);
+  ShowPathLine(Pane::kDirectories);
   EXPECT_STREQ(WorkText.chars, "C:\\MOVED.ICN");
 }
 
@@ -100,7 +100,7 @@ TEST_F(BrowserBars, PathLineReplacesTheOldText) {
   fillScreen();
   SetText(CurrentDir, "C:\\");
   BrowseMode = kBrowsing;
-  ShowPathLine(kPaneDirectories);
+  ShowPathLine(Pane::kDirectories);
   PixelBox drawn = boundsOf(true, {145, 44, 480, 59});
   EXPECT_GE(drawn.left, 150);
   EXPECT_LT(drawn.right, 150 + 8 * 10);  // "C:\*.ICN"
@@ -111,7 +111,7 @@ TEST_F(BrowserBars, PathLineReplacesTheOldText) {
 }
 
 struct BarCase {
-  uint8_t pane;
+  Pane pane;
   PixelBox band;
 };
 
@@ -120,8 +120,8 @@ TEST_F(BrowserBars, ToggleInvertsTheBandAndUndoesItself) {
   FilesBarRow = 10;
   DriveBarRow = 12;
   DirsBarRow = 14;
-  for (BarCase bar : {BarCase{kPaneFiles, {57, 110, 202, 120}}, BarCase{kPaneDrive, {220, 132, 279, 142}},
-                      BarCase{kPaneDirectories, {297, 154, 444, 164}}}) {
+  for (BarCase bar : {BarCase{Pane::kFiles, {57, 110, 202, 120}}, BarCase{Pane::kDrive, {220, 132, 279, 142}},
+                      BarCase{Pane::kDirectories, {297, 154, 444, 164}}}) {
     SelectFont(kFont64);
     DrawText(60, 100, "SOMETHING.ICN");  // pixels of both colours under some bars
     std::vector<uint8_t> before = screen();

@@ -260,7 +260,7 @@ TEST_P(BrowserDestination, EmptyListActsOnNothing) {
   EXPECT_TRUE(allPixels(true, {297, 88, 444, 98}));
   EXPECT_TRUE(allPixels(false, {297, 87, 444, 87}));
   EXPECT_TRUE(allPixels(false, {297, 99, 444, 164}));
-  ToggleSelectionBar(kPaneDirectories);  // what the destination choice does on return
+  ToggleSelectionBar(Pane::kDirectories);  // what the destination choice does on return
   EXPECT_TRUE(allPixels(false, {297, 87, 444, 164}));
 }
 
