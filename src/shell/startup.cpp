@@ -15,7 +15,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
 
-uint8_t FocusTarget = kFocusAbout;
+Focus FocusTarget = Focus::kAbout;
 
 namespace {
 
@@ -40,6 +40,9 @@ void PassOverEmptyList() {
   if (LastKey != kKeyShiftTab) LastKey = kKeyTab;
 }
 
+// The target one on or one back; it may stand beyond either end.
+Focus StepFocus(int step) { return static_cast<Focus>(static_cast<uint8_t>(FocusTarget) + step); }
+
 }  // namespace
 
 bool CheckMachine() {
@@ -62,7 +65,7 @@ int GlypharyMain() {
   DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
   DrawFunctionKeyBar();
   ScanDirectory();
-  FocusTarget = kFocusAbout;
+  FocusTarget = Focus::kAbout;
   SelectedDrive = 1;
   DriveBarRow = kFirstListRow;
   RunFocusLoop();
@@ -72,10 +75,10 @@ int GlypharyMain() {
 
 void RunFocusLoop() {
   do {
-    if (FocusTarget == 6) FocusTarget = kFocusFiles;
-    if (FocusTarget == 0) FocusTarget = 6;
+    if (FocusTarget == Focus::kAfterQuit) FocusTarget = Focus::kFiles;
+    if (FocusTarget == Focus::kBeforeFiles) FocusTarget = Focus::kAfterQuit;
     switch (FocusTarget) {
-      case kFocusFiles:
+      case Focus::kFiles:
         if (FileCount > 0) {
           RunFilesPane();
           ToggleSelectionBar(Pane::kFiles);
@@ -84,11 +87,11 @@ void RunFocusLoop() {
           PassOverEmptyList();
         }
         break;
-      case kFocusDrive:
+      case Focus::kDrive:
         RunDrivePane();
         ToggleSelectionBar(Pane::kDrive);
         break;
-      case kFocusDirectories:
+      case Focus::kDirectories:
         if (DirCount > 0) {
           RunDirectoriesPane();
           ToggleSelectionBar(Pane::kDirectories);
@@ -96,12 +99,12 @@ void RunFocusLoop() {
           PassOverEmptyList();
         }
         break;
-      case kFocusAbout: RunAboutButton(); break;
-      case kFocusQuit: RunQuitButton(); break;
+      case Focus::kAbout: RunAboutButton(); break;
+      case Focus::kQuit: RunQuitButton(); break;
       default: break;
     }
-    if (LastKey == kKeyTab) ++FocusTarget;
-    if (LastKey == kKeyShiftTab) --FocusTarget;
+    if (LastKey == kKeyTab) FocusTarget = StepFocus(+1);
+    if (LastKey == kKeyShiftTab) FocusTarget = StepFocus(-1);
   } while (LastKey != kKeyF10);
 }
 

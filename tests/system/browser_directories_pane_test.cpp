@@ -128,7 +128,7 @@ TEST_F(BrowserDirectoriesPane, F8AndF9LeaveAndComeBack) {
   GlypharyRun plain = RunOnTree(tree, KeysToDirectories(false) + "Down");
   GlypharyRun left = RunOnTree(tree, KeysToDirectories(false) + "F8 F9 Down F8");
   ASSERT_EQ(left.status, 3) << left.errors;
-  EXPECT_EQ(FocusTarget, kFocusDirectories);
+  EXPECT_EQ(FocusTarget, Focus::kDirectories);
   EXPECT_EQ(left.machine->graphics.pixels(), plain.machine->graphics.pixels());
 }
 

@@ -88,7 +88,7 @@ TEST_F(BrowserFilesPane, KeysWithoutAMeaningChangeNothing) {
   EXPECT_EQ(pressed.machine->graphics.pixels(), plain.machine->graphics.pixels());
   EXPECT_EQ(Tones(pressed.trace()), 0);
   EXPECT_EQ(SelectedFile, 2);
-  EXPECT_EQ(FocusTarget, kFocusFiles);
+  EXPECT_EQ(FocusTarget, Focus::kFiles);
 }
 
 // Leaving clears the picture (the pane) and its caption and bar (the focus loop).
@@ -97,7 +97,7 @@ TEST_F(BrowserFilesPane, LeavingClearsThePreviewAndTheBar) {
   MakeIconFiles(tree, "", 3);
   GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down Tab");
   ASSERT_EQ(run.status, 3) << run.errors;
-  EXPECT_EQ(FocusTarget, kFocusDrive);
+  EXPECT_EQ(FocusTarget, Focus::kDrive);
   const palmtop::GraphicsEngine& screen = run.machine->graphics;
   for (int y = 114; y <= 163; ++y) {
     for (int x = 496; x <= 552; ++x) {
@@ -115,9 +115,9 @@ TEST_F(BrowserFilesPane, LeavesOnTabShiftTabAndF10) {
   HostTree tree;
   MakeIconFiles(tree, "", 2);
   GlypharyRun tab = RunOnTree(tree, KeysToFiles() + "Tab");
-  EXPECT_EQ(FocusTarget, kFocusDrive);
+  EXPECT_EQ(FocusTarget, Focus::kDrive);
   GlypharyRun shiftTab = RunOnTree(tree, KeysToFiles() + "S-Tab");
-  EXPECT_EQ(FocusTarget, kFocusQuit);
+  EXPECT_EQ(FocusTarget, Focus::kQuit);
   GlypharyRun quit = RunOnTree(tree, KeysToFiles() + "F10");
   EXPECT_EQ(quit.status, 0);
 }
@@ -148,7 +148,7 @@ TEST_P(BrowserFilesPaneEdit, EditsTheSelectedFileAndRefreshes) {
   GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down " + GetParam() + " Esc");  // Esc leaves the editor
   ASSERT_EQ(run.status, 3) << run.errors;
   EXPECT_TRUE(run.traceHas("exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE I002.ICN"));
-  EXPECT_EQ(FocusTarget, kFocusFiles);
+  EXPECT_EQ(FocusTarget, Focus::kFiles);
   EXPECT_EQ(SelectedFile, 1);
   EXPECT_EQ(FilesBarRow, 8);
   EXPECT_EQ(IconBuffer[8], 1);

@@ -35,7 +35,7 @@ TEST_P(DeleteChoice, DeletesOnlyOnOk) {
   EXPECT_EQ(c.exists("A.ICN"), !GetParam().deletes);
   EXPECT_TRUE(c.exists("B.ICN"));
   EXPECT_EQ(LastKey, GetParam().deletes ? kKeyF8 : kKeyF9);
-  EXPECT_EQ(FocusTarget, kFocusFiles);
+  EXPECT_EQ(FocusTarget, Focus::kFiles);
   if (GetParam().deletes) {
     // The rescan puts the bar on the first file that is left.
     EXPECT_EQ(FileCount, 1);
@@ -64,7 +64,7 @@ TEST_F(Delete, LastIconGoneMovesTheFocusToTheDriveList) {
   GlypharyRun done = run(kToFiles + "F5 F8");
   EXPECT_FALSE(c.exists("A.ICN"));
   EXPECT_EQ(FileCount, 0);
-  EXPECT_EQ(FocusTarget, kFocusDrive);
+  EXPECT_EQ(FocusTarget, Focus::kDrive);
   // The Drive pane runs: its bar stands on A:.
   EXPECT_TRUE(done.pixel(275, 90));
 }

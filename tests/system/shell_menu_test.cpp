@@ -22,7 +22,7 @@ class Menu : public PalmtopScreen {
   void SetUp() override {
     PalmtopScreen::SetUp();
     drawMainWindow();
-    FocusTarget = kFocusAbout;
+    FocusTarget = Focus::kAbout;
     BrowseMode = kBrowsing;
   }
 
@@ -124,12 +124,12 @@ TEST_F(Menu, BarAndPullDownShowTheirItems) {
 }
 
 struct GreyingCase {
-  uint8_t focus;
+  Focus focus;
   uint8_t browseMode;
   bool greyed;
 };
 void PrintTo(const GreyingCase& tested, std::ostream* out) {
-  *out << "focus " << int{tested.focus} << ", browse mode " << int{tested.browseMode};
+  *out << "focus " << static_cast<int>(tested.focus) << ", browse mode " << int{tested.browseMode};
 }
 
 class MenuGreying : public Menu, public ::testing::WithParamInterface<GreyingCase> {};
@@ -152,13 +152,13 @@ TEST_P(MenuGreying, DimsTheFileCommandsWithoutASelectedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FocusAndMode, MenuGreying,
-                         ::testing::Values(GreyingCase{kFocusFiles, kBrowsing, false},
-                                           GreyingCase{kFocusFiles, kChoosingCopyTarget, false},
-                                           GreyingCase{kFocusFiles, kChoosingMoveTarget, true},
-                                           GreyingCase{kFocusDrive, kBrowsing, true},
-                                           GreyingCase{kFocusDirectories, kBrowsing, true},
-                                           GreyingCase{kFocusAbout, kBrowsing, true},
-                                           GreyingCase{kFocusQuit, kBrowsing, true}));
+                         ::testing::Values(GreyingCase{Focus::kFiles, kBrowsing, false},
+                                           GreyingCase{Focus::kFiles, kChoosingCopyTarget, false},
+                                           GreyingCase{Focus::kFiles, kChoosingMoveTarget, true},
+                                           GreyingCase{Focus::kDrive, kBrowsing, true},
+                                           GreyingCase{Focus::kDirectories, kBrowsing, true},
+                                           GreyingCase{Focus::kAbout, kBrowsing, true},
+                                           GreyingCase{Focus::kQuit, kBrowsing, true}));
 
 // The menu from the buttons of the whole program.
 class MenuAtButton : public ShellRun {
