@@ -163,15 +163,3 @@ void MoveListBarDown(NameList list) {
   }
   ToggleSelectionBar(window.pane);
 }
-
-void NumberText(uint32_t n, Text& text) {
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  text.length = 0;
-  text.chars[0] = '\0';
-  while (count > 0) AppendChar(text, digits[--count]);
-}

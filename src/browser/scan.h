@@ -39,5 +39,3 @@ void ClearListArea(NameList list);
 // rows, and the bar stays on that row. The bar is drawn on its new row.
 void MoveListBarUp(NameList list);
 void MoveListBarDown(NameList list);
-// The decimal digits of n.
-void NumberText(uint32_t n, Text& text);
