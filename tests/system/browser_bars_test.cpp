@@ -12,10 +12,12 @@ namespace browser_test {
 namespace {
 
 struct ShortenCase {
+  const char* name;
   const char* text;
   uint8_t limit;
   const char* shortened;
 };
+void PrintTo(const ShortenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserShortenText : public ::testing::TestWithParam<ShortenCase> {};
 
@@ -29,12 +31,16 @@ TEST_P(BrowserShortenText, KeepsTheHeadAndTheTail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BrowserShortenText,
-    ::testing::Values(ShortenCase{"", 28, ""}, ShortenCase{"C:\\ABC.ICN", 28, "C:\\ABC.ICN"},
-                      ShortenCase{"C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN", 28, "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
-                      ShortenCase{"C:\\ABCDEFGH\\ABCD\\ABCDEFGH.ICN", 28, "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
-                      ShortenCase{"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\E.ICN", 28,
+    ::testing::Values(ShortenCase{"Empty", "", 28, ""}, ShortenCase{"Short", "C:\\ABC.ICN", 28, "C:\\ABC.ICN"},
+                      ShortenCase{"AtTheLimit", "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN", 28,
+                                  "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
+                      ShortenCase{"OneOverTheLimit", "C:\\ABCDEFGH\\ABCD\\ABCDEFGH.ICN", 28,
+                                  "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
+                      ShortenCase{"FarOverTheLimit", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\E.ICN", 28,
                                   "C:\\...B\\CCCCCCCC\\DDDDDDDD\\E.ICN"},
-                      ShortenCase{"ABCDEFGH", 5, "ABC...GH"}, ShortenCase{"ABCDEFGH", 3, "ABC..."}));
+                      ShortenCase{"SmallLimit", "ABCDEFGH", 5, "ABC...GH"},
+                      ShortenCase{"LimitOfTheHeadAlone", "ABCDEFGH", 3, "ABC..."}),
+    [](const ::testing::TestParamInfo<ShortenCase>& info) { return std::string(info.param.name); });
 
 struct PathCase {
   const char* name;
@@ -42,6 +48,7 @@ struct PathCase {
   std::string keys;  // from the About button
   const char* pathLine;
 };
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserPathLine : public ::testing::TestWithParam<PathCase> {};
 

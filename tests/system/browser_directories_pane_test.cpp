@@ -32,6 +32,7 @@ struct EnterCase {
   const char* landsIn;
   std::vector<std::string> listed;
 };
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserEnterDirectory : public ::testing::TestWithParam<EnterCase> {};
 
@@ -75,6 +76,7 @@ struct WindowCase {
   int barRow;
   int firstShown;
 };
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserDirectoriesWindow : public ::testing::TestWithParam<WindowCase> {};
 

@@ -20,6 +20,7 @@ struct DriveCase {
   int selectedDrive;
   int tones;
 };
+void PrintTo(const DriveCase& c, std::ostream* out) { *out << c.name; }
 
 // C: holds ICONS (the start) and a root icon file, D: its own icon files;
 // A:, B: and E: are not present.

@@ -15,6 +15,7 @@ struct FocusCase {
   std::string keys;  // from the About button
   Focus focus;
 };
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserFocusOrder : public ::testing::TestWithParam<FocusCase> {};
 
@@ -49,6 +50,7 @@ struct MenuCase {
   int status;
   int tones;
 };
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserPaneMenu : public ::testing::TestWithParam<MenuCase> {};
 
