@@ -25,10 +25,11 @@ TEST_F(FocusLoop, StartsOnTheAboutButton) {
 }
 
 struct FocusCase {
+  const char* name;
   const char* keys;
   Focus focus;
 };
-void PrintTo(const FocusCase& tested, std::ostream* out) { *out << tested.keys; }
+void PrintTo(const FocusCase& tested, std::ostream* out) { *out << tested.name; }
 
 class FocusOrder : public ShellRun, public ::testing::WithParamInterface<FocusCase> {};
 
@@ -44,10 +45,12 @@ TEST_P(FocusOrder, MovesOverTheButtonsAndTheDriveList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EmptyLists, FocusOrder,
-                         ::testing::Values(FocusCase{"Tab", Focus::kQuit}, FocusCase{"Tab S-Tab", Focus::kAbout},
-                                           FocusCase{"Tab Tab", Focus::kDrive},
-                                           FocusCase{"S-Tab", Focus::kDrive},
-                                           FocusCase{"Tab Tab S-Tab", Focus::kQuit}));
+                         ::testing::Values(FocusCase{"TabToQuit", "Tab", Focus::kQuit},
+                                           FocusCase{"TabAndBackToAbout", "Tab S-Tab", Focus::kAbout},
+                                           FocusCase{"TabFromQuitToDrive", "Tab Tab", Focus::kDrive},
+                                           FocusCase{"ShiftTabFromAboutToDrive", "S-Tab", Focus::kDrive},
+                                           FocusCase{"ShiftTabFromDriveToQuit", "Tab Tab S-Tab", Focus::kQuit}),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FocusLoop, KeysWithoutMeaningOnAButtonChangeNothing) {
   std::vector<uint8_t> start = startScreen();
