@@ -23,10 +23,10 @@ struct BarPlace {
   int16_t row;
 };
 
-BarPlace BarOf(uint8_t pane) {
+BarPlace BarOf(Pane pane) {
   switch (pane) {
-    case kPaneFiles: return {57, 202, FilesBarRow};
-    case kPaneDrive: return {220, 279, DriveBarRow};
+    case Pane::kFiles: return {57, 202, FilesBarRow};
+    case Pane::kDrive: return {220, 279, DriveBarRow};
     default: return {297, 444, DirsBarRow};
   }
 }
@@ -41,7 +41,7 @@ void StartWithCurrentDir(Text& text) {
 
 bool CurrentDirIsRoot() { return CurrentDir.length <= kRootLength; }
 
-void ToggleSelectionBar(uint8_t pane) {
+void ToggleSelectionBar(Pane pane) {
   BarPlace bar = BarOf(pane);
   int16_t top = static_cast<int16_t>(11 * bar.row);
   UseInk();
@@ -51,9 +51,9 @@ void ToggleSelectionBar(uint8_t pane) {
   LxSetReplaceRule(kRuleNormal);
 }
 
-void ShowPathLine(uint8_t pane) {
+void ShowPathLine(Pane pane) {
   StartWithCurrentDir(WorkText);
-  if (pane == kPaneFiles) {
+  if (pane == Pane::kFiles) {
     AppendText(WorkText, FileNames[SelectedFile]);
   } else if (BrowseMode == kBrowsing) {
     AppendText(WorkText, "*.ICN");

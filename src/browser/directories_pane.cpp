@@ -40,7 +40,7 @@ void EnterSelectedDirectory() {
   DropDoubleBackslash();
   DosChangeDirectoryAndDrive(CurrentDir.chars);
   ScanDirectory();
-  ToggleSelectionBar(kPaneDirectories);
+  ToggleSelectionBar(Pane::kDirectories);
 }
 
 }  // namespace
@@ -52,18 +52,18 @@ void EnterSelectedDirectory() {
 // focused pane over nothing but paper, and the one toggle of whoever
 // removes it on return stays balanced.
 void RunDirectoriesPane() {
-  ToggleSelectionBar(kPaneDirectories);
+  ToggleSelectionBar(Pane::kDirectories);
   do {
     ReadKeyCode();
     if (LastKey == kKeyMenu && BrowseMode == kBrowsing) RunMenu();
     if (LastKey == kKeyEnter && DirCount > 0) EnterSelectedDirectory();
     if (LastKey == kKeyUp && DirCount > 0 && SelectedDir > 1) {
-      MoveListBarUp(kListDirectories);
-      ShowPathLine(kPaneDirectories);
+      MoveListBarUp(NameList::kDirectories);
+      ShowPathLine(Pane::kDirectories);
     }
     if (LastKey == kKeyDown && SelectedDir < DirCount) {
-      MoveListBarDown(kListDirectories);
-      ShowPathLine(kPaneDirectories);
+      MoveListBarDown(NameList::kDirectories);
+      ShowPathLine(Pane::kDirectories);
     }
     if (BrowseMode == kBrowsing) {
       DispatchHelpAbout();

@@ -20,9 +20,9 @@ constexpr uint16_t kRefusedDriveHertz = 930;
 constexpr uint16_t kRefusedDriveMilliseconds = 90;
 
 void MoveBar(int delta) {
-  ToggleSelectionBar(kPaneDrive);
+  ToggleSelectionBar(Pane::kDrive);
   DriveBarRow = static_cast<int16_t>(DriveBarRow + delta);
-  ToggleSelectionBar(kPaneDrive);
+  ToggleSelectionBar(Pane::kDrive);
   SelectedDrive = static_cast<uint8_t>(SelectedDrive + delta);
 }
 
@@ -60,7 +60,7 @@ void ChangeDrive() {
 // Directories pane: none of the menu's commands applies while a Move or
 // Copy waits for its destination.
 void RunDrivePane() {
-  ToggleSelectionBar(kPaneDrive);
+  ToggleSelectionBar(Pane::kDrive);
   do {
     ReadKeyCode();
     if (LastKey == kKeyMenu && BrowseMode == kBrowsing) RunMenu();

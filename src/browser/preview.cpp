@@ -40,10 +40,10 @@ void ShowIconPreview() {
   IconError = 0;
   ReadIconBlock(FileNames[SelectedFile].chars);
   SelectFont(kFont80);
-  ClearRect(501, 114, 545, 146);
-  ClearRect(496, 155, 552, 163);
+  ClearRect(kIconPictureRect);
+  ClearRect(kIconCaptionRect);
   if (IsValidIcon(IconBuffer, BlockCount)) {
-    LxPutImage(501, 114, IconBuffer);
+    LxPutImage(kIconPictureRect.x1, kIconPictureRect.y1, IconBuffer);
     DrawText(507, 155, "Icon");
   } else {
     DrawText(495, 155, "*ERROR*");

@@ -3,7 +3,13 @@
 
 #include <cstdint>
 
+#include "toolkit/draw.h"
+
 constexpr int kIconFileBytes = 200;
+
+// Where the preview draws the 44 x 32 picture, and its caption below.
+constexpr ScreenRect kIconPictureRect = {501, 114, 545, 146};
+constexpr ScreenRect kIconCaptionRect = {496, 155, 552, 163};
 
 extern uint8_t IconBuffer[kIconFileBytes];
 extern uint16_t BlockCount;

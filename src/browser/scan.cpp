@@ -76,15 +76,15 @@ void ScanDirectory() {
   DirCount = 0;
   SelectFont(kFont64);
   ReadCurrentDir();
-  ClearListArea(kListFiles);
-  ClearListArea(kListDirectories);
+  ClearListArea(NameList::kFiles);
+  ClearListArea(NameList::kDirectories);
   DrawHourglass();
   CollectIconFiles();
-  DrawListEntries(kListFiles, 1, FirstWindowLength(FileCount));
-  ClearListArea(kListDirectories);
-  ShowPathLine(kPaneDirectories);
+  DrawListEntries(NameList::kFiles, 1, FirstWindowLength(FileCount));
+  ClearListArea(NameList::kDirectories);
+  ShowPathLine(Pane::kDirectories);
   CollectSubdirectories();
-  DrawListEntries(kListDirectories, 1, FirstWindowLength(DirCount));
+  DrawListEntries(NameList::kDirectories, 1, FirstWindowLength(DirCount));
   FilesBarRow = kFirstListRow;
   DirsBarRow = kFirstListRow;
   // An empty list keeps its old selection; nothing may act on it then.
@@ -95,9 +95,9 @@ void ScanDirectory() {
   DrawText(kCountX, kCountY, WorkText);
 }
 
-void DrawListEntry(uint8_t list) {
+void DrawListEntry(NameList list) {
   SelectFont(kFont64);
-  if (list == kListFiles) {
+  if (list == NameList::kFiles) {
     DrawText(60, static_cast<int16_t>(11 * FilesBarRow), FileNames[ListIndex]);
     ++FilesBarRow;
   } else {
@@ -106,12 +106,12 @@ void DrawListEntry(uint8_t list) {
   }
 }
 
-void DrawListEntries(uint8_t list, int16_t first, int16_t count) {
+void DrawListEntries(NameList list, int16_t first, int16_t count) {
   for (ListIndex = first; ListIndex < first + count; ++ListIndex) DrawListEntry(list);
 }
 
-void ClearListArea(uint8_t list) {
-  if (list == kListFiles) {
+void ClearListArea(NameList list) {
+  if (list == NameList::kFiles) {
     ClearRect(57, 87, 202, 164);
   } else {
     ClearRect(297, 87, 444, 164);
@@ -123,17 +123,17 @@ namespace {
 struct ListWindow {
   uint8_t& selected;
   int16_t& barRow;
-  uint8_t pane;
+  Pane pane;
 };
 
-ListWindow WindowOf(uint8_t list) {
-  if (list == kListFiles) return {SelectedFile, FilesBarRow, kPaneFiles};
-  return {SelectedDir, DirsBarRow, kPaneDirectories};
+ListWindow WindowOf(NameList list) {
+  if (list == NameList::kFiles) return {SelectedFile, FilesBarRow, Pane::kFiles};
+  return {SelectedDir, DirsBarRow, Pane::kDirectories};
 }
 
 }  // namespace
 
-void MoveListBarUp(uint8_t list) {
+void MoveListBarUp(NameList list) {
   ListWindow window = WindowOf(list);
   if (window.barRow > kFirstListRow) {
     ToggleSelectionBar(window.pane);
@@ -148,7 +148,7 @@ void MoveListBarUp(uint8_t list) {
   ToggleSelectionBar(window.pane);
 }
 
-void MoveListBarDown(uint8_t list) {
+void MoveListBarDown(NameList list) {
   ListWindow window = WindowOf(list);
   if (window.barRow < kLastListRow) {
     ToggleSelectionBar(window.pane);
@@ -162,16 +162,4 @@ void MoveListBarDown(uint8_t list) {
     window.barRow = kLastListRow;
   }
   ToggleSelectionBar(window.pane);
-}
-
-void NumberText(uint32_t n, Text& text) {
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  text.length = 0;
-  text.chars[0] = '\0';
-  while (count > 0) AppendChar(text, digits[--count]);
 }

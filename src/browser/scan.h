@@ -11,7 +11,8 @@ constexpr int kFirstListRow = 8;
 constexpr int kLastListRow = 14;
 constexpr int kVisibleRows = 7;
 
-enum : uint8_t { kListFiles = 1, kListDirectories = 2 };
+// The two name lists.
+enum class NameList : uint8_t { kFiles = 1, kDirectories = 2 };
 
 extern Text CurrentDir;
 extern FileName FileNames[kListLimit + 1];  // 1-based, as the lists are counted
@@ -27,16 +28,14 @@ extern DosSearchRecord FoundEntry;
 extern uint16_t EntryAttr;
 
 void ScanDirectory();
-void DrawListEntry(uint8_t list);
+void DrawListEntry(NameList list);
 // DrawListEntry for entries first to first + count - 1, from the list's bar row down.
-void DrawListEntries(uint8_t list, int16_t first, int16_t count);
+void DrawListEntries(NameList list, int16_t first, int16_t count);
 // Clears the list area of the Files or the Directories list (names and bar).
-void ClearListArea(uint8_t list);
+void ClearListArea(NameList list);
 // Move the highlight of a list one entry up (the selection must be above 1)
 // or down (below the count). The bar moves within the seven-row window; on
 // the edge row the window scrolls by one entry instead, redrawing all seven
 // rows, and the bar stays on that row. The bar is drawn on its new row.
-void MoveListBarUp(uint8_t list);
-void MoveListBarDown(uint8_t list);
-// The decimal digits of n.
-void NumberText(uint32_t n, Text& text);
+void MoveListBarUp(NameList list);
+void MoveListBarDown(NameList list);

@@ -26,33 +26,23 @@ void OpenDeleteDialog() {
   AppendText(WorkText, FileNames[SelectedFile]);
   AppendText(WorkText, "?");
   SaveDialogArea();
-  DrawFrame(70, 30, 559, 150, "WARNING", 280);
+  DrawFrame(kSmallFrame, "WARNING", 280);
   DrawText(180, 85, WorkText);
-  DrawButton(220, 120, kButtonNormal, "OK");
-  DrawButton(329, 120, kButtonFocused, "Cancel");
+  ChoiceState = kChoiceCancel;
+  DrawOkCancel();
   DrawOkCancelKeyLabels();
   DrawWarningPicture(90, 65);
-  ChoiceState = kChoiceCancel;
 }
 
 // Reads keys until F8 (OK) or F9 (Cancel); Enter takes the focused button.
 void RunDeleteChoice() {
   do {
     ReadKeyCode();
-    if (LastKey == kKeyTab) ++ChoiceState;
-    if (LastKey == kKeyShiftTab) --ChoiceState;
-    if (ChoiceState == 0) ChoiceState = kChoiceCancel;
-    if (ChoiceState == 3) ChoiceState = kChoiceOk;
+    StepChoiceState(kChoiceCancel);
     if (LastKey == kKeyEnter) LastKey = ChoiceState == kChoiceOk ? kKeyF8 : kKeyF9;
     if (LastKey == kKeyEsc) LastKey = kKeyF9;
     if (LastKey == kKeyTab || LastKey == kKeyShiftTab || LastKey == kKeyF8 || LastKey == kKeyF9) DrawOkCancel();
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
-}
-
-void CloseDialog() {
-  ClearRect(69, 29, 565, 154);
-  RestoreDialogArea();
-  DrawFunctionKeyBar();
 }
 
 void RefuseDelete() {
@@ -81,9 +71,5 @@ void DeleteIconFile() {
 }
 
 void ShowWriteProtectedError() {
-  OpenErrorBox();
-  DrawText(170, 70, "Cannot");
-  DrawText(240, 70, WorkText);
-  DrawText(170, 85, "File or Drive is write protected!");
-  CloseMessageBox();
+  ShowErrorBox({{170, 70, "Cannot"}, {240, 70, WorkText.chars}, {170, 85, "File or Drive is write protected!"}});
 }

@@ -22,17 +22,11 @@ void RefuseBrokenIcon() {
   SetText(WorkText, "Cannot Edit ");
   AppendText(WorkText, FileNames[SelectedFile]);
   AppendText(WorkText, ".");
-  OpenErrorBox();
-  DrawText(170, 70, WorkText);
-  DrawText(170, 85, "Wrong header or file corrupted!");
-  CloseMessageBox();
+  ShowErrorBox({{170, 70, WorkText.chars}, {170, 85, "Wrong header or file corrupted!"}});
 }
 
 void RefuseMissingEditor() {
-  OpenErrorBox();
-  DrawText(170, 75, "Sorry...This function is ONLY");
-  DrawText(170, 90, "available on the HP200LX!");
-  CloseMessageBox();
+  ShowErrorBox({{170, 75, "Sorry...This function is ONLY"}, {170, 90, "available on the HP200LX!"}});
 }
 
 // Runs the editor through the command interpreter and waits for it; what
@@ -67,7 +61,7 @@ void EditInIconEditor() {
   RunEditor();
   LxSetVideoMode(kVideoGraphics);
   LxSetReplaceRule(kRuleNormal);
-  DrawFrame(37, 15, 597, 170, "Glyphary", 239);
+  DrawFrame(kMainFrame, "Glyphary", 239);
   DrawMainScreen();
   DrawFunctionKeyBar();
   RestoreDialogArea();

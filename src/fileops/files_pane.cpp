@@ -14,7 +14,7 @@
 namespace {
 
 void ShowSelectedFile() {
-  ShowPathLine(kPaneFiles);
+  ShowPathLine(Pane::kFiles);
   ShowIconPreview();
 }
 
@@ -24,18 +24,18 @@ void ShowSelectedFile() {
 // LastKey as the rows above left it (the menu's choice, a message box's 0,
 // the Tab of a rescan that found no icon file).
 void RunFilesPane() {
-  ToggleSelectionBar(kPaneFiles);
+  ToggleSelectionBar(Pane::kFiles);
   ShowSelectedFile();
   for (;;) {
     ReadKeyCode();
     if (LastKey == kKeyMenu) RunMenu();
     if (LastKey == kKeyEnter || LastKey == kKeyF2) EditInIconEditor();
     if (LastKey == kKeyUp && SelectedFile > 1) {
-      MoveListBarUp(kListFiles);
+      MoveListBarUp(NameList::kFiles);
       ShowSelectedFile();
     }
     if (LastKey == kKeyDown && SelectedFile < FileCount) {
-      MoveListBarDown(kListFiles);
+      MoveListBarDown(NameList::kFiles);
       ShowSelectedFile();
     }
     if (LastKey == kKeyF1) ShowHelp();
@@ -44,7 +44,7 @@ void RunFilesPane() {
     if (LastKey == kKeyF4) RenameIconFile();
     if (LastKey == kKeyF3 || LastKey == kKeyF6) MoveOrCopyIconFile();
     if (LeavesFocusTarget(LastKey)) {
-      ClearRect(501, 114, 545, 146);  // the icon picture; the focus loop clears its caption
+      ClearRect(kIconPictureRect);  // the focus loop clears the caption
       return;
     }
   }
@@ -52,10 +52,10 @@ void RunFilesPane() {
 
 void RefreshFilesPane() {
   ScanDirectory();
-  ToggleSelectionBar(kPaneFiles);
+  ToggleSelectionBar(Pane::kFiles);
   if (FileCount > 0) {
     ShowIconPreview();
-    ShowPathLine(kPaneFiles);
+    ShowPathLine(Pane::kFiles);
   } else {
     // Ends the pane as Tab would: the focus moves on to the Drive list.
     LastKey = kKeyTab;

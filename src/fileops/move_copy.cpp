@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "shell/boxes.h"
 #include "shell/main_screen.h"
+#include "shell/startup.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
@@ -36,16 +37,16 @@ void StartDestinationChoice(bool moving) {
   ShadeFilesList();
   // The About and Quit buttons, with the gray pattern and paper that the
   // shading leaves selected.
-  MoveTo(481, 36);
-  RectTo(561, 94, kFillPatterned);
+  MoveTo(kMainButtonsRect.x1, kMainButtonsRect.y1);
+  RectTo(kMainButtonsRect.x2, kMainButtonsRect.y2, kFillPatterned);
   DrawOkCancelKeyLabels();
 }
 
 void RestoreButtonsAndKeyBar() {
   SelectSolidPattern();
   UseInk();
-  DrawButton(481, 36, kButtonNormal, "About");
-  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonNormal, "About");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
   DrawFunctionKeyBar();
 }
 
@@ -69,18 +70,8 @@ bool DestinationHoldsName() {
   return found[0] != '\0';
 }
 
-void ShowMessage(int16_t x, const char* message) {
-  OpenErrorBox();
-  DrawText(x, 80, message);
-  CloseMessageBox();
-}
-
 void ShowCopyFailure(const char* reason) {
-  OpenErrorBox();
-  DrawText(170, 70, "Cannot Move/Copy");
-  DrawText(340, 70, TargetName);
-  DrawText(170, 85, reason);
-  CloseMessageBox();
+  ShowErrorBox({{170, 70, "Cannot Move/Copy"}, {340, 70, TargetName.chars}, {170, 85, reason}});
 }
 
 // Copies every block of the open source into the new file; false on a DOS
@@ -111,13 +102,13 @@ void CarryFile(bool moving) {
     return;
   }
   if (!DestinationHasRoom()) {
-    ShowMessage(265, "Disk Full!!");
+    ShowErrorBox({{265, 80, "Disk Full!!"}});
     ReturnToSourceDir();
     return;
   }
   SetSourcePath();
   if (DestinationHoldsName()) {
-    ShowMessage(170, "File Cannot be copied onto itself!!");
+    ShowErrorBox({{170, 80, "File Cannot be copied onto itself!!"}});
     return;
   }
   switch (CopyIconFile()) {
@@ -142,7 +133,7 @@ void MoveOrCopyIconFile() {
   DosCurrentDirectoryText(directory);
   SetText(SourceDir, directory);
   SetText(TargetName, FileNames[SelectedFile]);
-  ToggleSelectionBar(kPaneFiles);
+  ToggleSelectionBar(Pane::kFiles);
   StartDestinationChoice(moving);
   ChoiceState = kChoosingDirectory;  // the Directories pane comes first
   ChooseDestination();
@@ -158,17 +149,14 @@ void MoveOrCopyIconFile() {
 // same pane again.
 void ChooseDestination() {
   do {
-    if (ChoiceState == 0) ChoiceState = kChoosingDirectory;
-    if (ChoiceState == 3) ChoiceState = kChoosingDrive;
     if (ChoiceState == kChoosingDrive) {
       RunDrivePane();
-      ToggleSelectionBar(kPaneDrive);
+      ToggleSelectionBar(Pane::kDrive);
     } else if (ChoiceState == kChoosingDirectory) {
       RunDirectoriesPane();
-      ToggleSelectionBar(kPaneDirectories);
+      ToggleSelectionBar(Pane::kDirectories);
     }
-    if (LastKey == kKeyTab) ++ChoiceState;
-    if (LastKey == kKeyShiftTab) --ChoiceState;
+    StepChoiceState(kChoosingDirectory);
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
 }
 

@@ -46,18 +46,17 @@ void OpenRenameDialog() {
   SetText(WorkText, "Rename  : ");
   AppendText(WorkText, FileNames[SelectedFile]);
   SaveDialogArea();
-  DrawFrame(70, 30, 559, 150, "RENAME", 285);
+  DrawFrame(kSmallFrame, "RENAME", 285);
   DrawText(180, 70, WorkText);
   DrawText(180, 88, "New Name:");
   LxSetLineStyle(kDottedLine);
   MoveTo(278, 86);
   RectTo(401, 100, kFillOutline);
   LxSetLineStyle(kSolidLine);
-  DrawButton(220, 120, kButtonDefault, "OK");
-  DrawButton(329, 120, kButtonNormal, "Cancel");
+  ChoiceState = kChoiceField;
+  DrawOkCancel();
   DrawOkCancelKeyLabels();
   SetText(TargetName, "");
-  ChoiceState = kChoiceField;
   NameFieldPos = 1;
 }
 
@@ -85,29 +84,14 @@ void RunFieldFocus() {
 
 void RunRenameChoice() {
   do {
-    if (ChoiceState == 4) ChoiceState = kChoiceOk;
-    if (ChoiceState == 0) ChoiceState = kChoiceField;
     switch (ChoiceState) {
       case kChoiceOk: RunButtonFocus(kKeyF8); break;
       case kChoiceCancel: RunButtonFocus(kKeyF9); break;
       case kChoiceField: RunFieldFocus(); break;
       default: break;
     }
-    if (LastKey == kKeyTab) ++ChoiceState;
-    if (LastKey == kKeyShiftTab) --ChoiceState;
+    StepChoiceState(kChoiceField);
   } while (LastKey != kKeyF8 && LastKey != kKeyF9);
-}
-
-void CloseDialog() {
-  ClearRect(69, 29, 565, 154);
-  RestoreDialogArea();
-  DrawFunctionKeyBar();
-}
-
-void ReportDuplicateName() {
-  OpenErrorBox();
-  DrawText(170, 80, "Duplicate file name!!");
-  CloseMessageBox();
 }
 
 // A typed character; true when it ends the field (LastKey then says how).
@@ -184,6 +168,6 @@ void RenameIconFile() {
   if (error == kDosPathNotFound || error == kDosWriteProtected) {
     ShowWriteProtectedError();
   } else if (error == kDosAccessDenied) {
-    ReportDuplicateName();
+    ShowErrorBox({{170, 80, "Duplicate file name!!"}});
   }
 }

@@ -73,7 +73,7 @@ void ShowHelp() {
 
 void ShowAbout() {
   SaveDialogArea();
-  DrawFrame(37, 15, 597, 170, "About", 290);
+  DrawFrame(kMainFrame, "About", 290);
   DrawButton(490, 65, kButtonFocused, "OK");
   SelectFont(kFont40);
   DrawText(191, 39, "GLYPHARY");
@@ -81,14 +81,14 @@ void ShowAbout() {
   DrawText(260, 100, "(Version 1.1)");
   DrawAboutEmblem();
   WaitForOk();
-  ClearRect(36, 14, 603, 174);
+  ClearRect(FrameExtent(kMainFrame));
   RestoreDialogArea();
   DrawFunctionKeyBar();
 }
 
 void OpenErrorBox() {
   SaveDialogArea();
-  DrawFrame(70, 30, 559, 150, "*Error*", 280);
+  DrawFrame(kSmallFrame, "*Error*", 280);
   DrawOkKeyLabel();
   DrawButton(279, 120, kButtonFocused, "OK");
   DrawWarningPicture(90, 65);
@@ -98,16 +98,23 @@ void OpenErrorBox() {
 void CloseMessageBox() {
   Beep();
   WaitForOk();
-  ClearRect(69, 29, 565, 154);  // the box with its shadow
+  CloseDialog();
+}
+
+void CloseDialog() {
+  ClearRect(FrameExtent(kSmallFrame));
   RestoreDialogArea();
   DrawFunctionKeyBar();
 }
 
-void ShowSelectFileFirst() {
+void ShowErrorBox(std::initializer_list<MessageLine> lines) {
   OpenErrorBox();
-  DrawText(170, 70, "You must first SELECT an *.ICN");
-  DrawText(170, 85, "file before using this fuction!!");
+  for (const MessageLine& line : lines) DrawText(line.x, line.y, line.text);
   CloseMessageBox();
+}
+
+void ShowSelectFileFirst() {
+  ShowErrorBox({{170, 70, "You must first SELECT an *.ICN"}, {170, 85, "file before using this fuction!!"}});
 }
 
 void DispatchHelpAbout() {

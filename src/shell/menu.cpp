@@ -73,7 +73,7 @@ bool ClosesMenuBar(KeyCode key) {
 
 // The file commands are shown greyed when no file is selected: outside the
 // Files list, and while a Move destination is chosen.
-bool FileCommandsGreyed() { return FocusTarget != kFocusFiles || BrowseMode == kChoosingMoveTarget; }
+bool FileCommandsGreyed() { return FocusTarget != Focus::kFiles || BrowseMode == kChoosingMoveTarget; }
 
 // The pull-down under File: leaves the chosen item's code in LastKey, 0 when
 // it was closed by Esc or the menu key, or the key that closed it.

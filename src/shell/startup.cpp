@@ -2,6 +2,7 @@
 
 #include "browser/bars.h"
 #include "browser/panes.h"
+#include "browser/preview.h"
 #include "browser/scan.h"
 #include "fileops/files_pane.h"
 #include "platform/bios.h"
@@ -14,7 +15,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
 
-uint8_t FocusTarget = kFocusAbout;
+Focus FocusTarget = Focus::kAbout;
 
 namespace {
 
@@ -39,6 +40,9 @@ void PassOverEmptyList() {
   if (LastKey != kKeyShiftTab) LastKey = kKeyTab;
 }
 
+// The target one on or one back; it may stand beyond either end.
+Focus StepFocus(int step) { return static_cast<Focus>(static_cast<uint8_t>(FocusTarget) + step); }
+
 }  // namespace
 
 bool CheckMachine() {
@@ -55,13 +59,13 @@ int GlypharyMain() {
     return 0;
   }
   EnterGraphics();
-  DrawFrame(37, 15, 597, 170, "Glyphary", 239);
+  DrawFrame(kMainFrame, "Glyphary", 239);
   DrawMainScreen();
-  DrawButton(481, 36, kButtonFocused, "About");
-  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonFocused, "About");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
   DrawFunctionKeyBar();
   ScanDirectory();
-  FocusTarget = kFocusAbout;
+  FocusTarget = Focus::kAbout;
   SelectedDrive = 1;
   DriveBarRow = kFirstListRow;
   RunFocusLoop();
@@ -71,41 +75,41 @@ int GlypharyMain() {
 
 void RunFocusLoop() {
   do {
-    if (FocusTarget == 6) FocusTarget = kFocusFiles;
-    if (FocusTarget == 0) FocusTarget = 6;
+    if (FocusTarget == Focus::kAfterQuit) FocusTarget = Focus::kFiles;
+    if (FocusTarget == Focus::kBeforeFiles) FocusTarget = Focus::kAfterQuit;
     switch (FocusTarget) {
-      case kFocusFiles:
+      case Focus::kFiles:
         if (FileCount > 0) {
           RunFilesPane();
-          ToggleSelectionBar(kPaneFiles);
-          ClearRect(496, 155, 552, 163);  // the preview's caption
+          ToggleSelectionBar(Pane::kFiles);
+          ClearRect(kIconCaptionRect);
         } else {
           PassOverEmptyList();
         }
         break;
-      case kFocusDrive:
+      case Focus::kDrive:
         RunDrivePane();
-        ToggleSelectionBar(kPaneDrive);
+        ToggleSelectionBar(Pane::kDrive);
         break;
-      case kFocusDirectories:
+      case Focus::kDirectories:
         if (DirCount > 0) {
           RunDirectoriesPane();
-          ToggleSelectionBar(kPaneDirectories);
+          ToggleSelectionBar(Pane::kDirectories);
         } else {
           PassOverEmptyList();
         }
         break;
-      case kFocusAbout: RunAboutButton(); break;
-      case kFocusQuit: RunQuitButton(); break;
+      case Focus::kAbout: RunAboutButton(); break;
+      case Focus::kQuit: RunQuitButton(); break;
       default: break;
     }
-    if (LastKey == kKeyTab) ++FocusTarget;
-    if (LastKey == kKeyShiftTab) --FocusTarget;
+    if (LastKey == kKeyTab) FocusTarget = StepFocus(+1);
+    if (LastKey == kKeyShiftTab) FocusTarget = StepFocus(-1);
   } while (LastKey != kKeyF10);
 }
 
 void RunAboutButton() {
-  DrawButton(481, 36, kButtonFocused, "About");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonFocused, "About");
   do {
     ReadKeyCode();
     if (LastKey == kKeyMenu) RunMenu();
@@ -113,11 +117,11 @@ void RunAboutButton() {
     DispatchHelpAbout();
     if (IsFileCommandKey(LastKey)) ShowSelectFileFirst();
   } while (!LeavesFocusTarget(LastKey));
-  DrawButton(481, 36, kButtonNormal, "About");
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonNormal, "About");
 }
 
 void RunQuitButton() {
-  DrawButton(481, 70, kButtonFocused, "Quit");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonFocused, "Quit");
   do {
     ReadKeyCode();
     if (LastKey == kKeyMenu) RunMenu();
@@ -128,5 +132,5 @@ void RunQuitButton() {
       LastKey = kKeyF10;
     }
   } while (!LeavesFocusTarget(LastKey));
-  DrawButton(481, 70, kButtonNormal, "Quit");
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
 }

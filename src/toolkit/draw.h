@@ -8,6 +8,14 @@
 #include "platform/graphics.h"
 #include "toolkit/text.h"
 
+// A rectangle of the screen by two corners, both inclusive.
+struct ScreenRect {
+  int16_t x1;
+  int16_t y1;
+  int16_t x2;
+  int16_t y2;
+};
+
 // Columns that a font gives across the screen, naming its cell.
 enum : uint8_t { kFont80 = 80, kFont64 = 64, kFont40 = 40 };
 
@@ -31,6 +39,7 @@ void LineTo(int16_t x, int16_t y);
 void PlotPoint(int16_t x, int16_t y);
 void RectTo(int16_t x, int16_t y, uint8_t fill);
 void ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+inline void ClearRect(const ScreenRect& rect) { ClearRect(rect.x1, rect.y1, rect.x2, rect.y2); }
 void UseInk();
 void UsePaper();
 void SelectGrayPattern();

@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "toolkit/draw.h"
+#include "toolkit/widgets.h"
 
 uint8_t DialogSaveArea[kDialogSaveAreaBytes];
 
@@ -113,8 +114,15 @@ extern const uint8_t EmblemPicture[200] = {
   0b00111111, 0b11111000, 0b01111111, 0b11110000, 0b11110111, 0b11100000,
 };
 
-void SaveDialogArea() { LxGetImage(36, 14, 603, 174, DialogSaveArea); }
-void RestoreDialogArea() { LxPutImage(36, 14, DialogSaveArea); }
+namespace {
+
+// What the main frame paints, and so every dialog over it.
+constexpr ScreenRect kSavedRect = FrameExtent(kMainFrame);
+
+}  // namespace
+
+void SaveDialogArea() { LxGetImage(kSavedRect.x1, kSavedRect.y1, kSavedRect.x2, kSavedRect.y2, DialogSaveArea); }
+void RestoreDialogArea() { LxPutImage(kSavedRect.x1, kSavedRect.y1, DialogSaveArea); }
 
 void DrawWarningPicture(int16_t x, int16_t y) { LxPutImage(x, y, WarningPicture); }
 

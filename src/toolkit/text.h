@@ -65,3 +65,16 @@ template <int N>
 bool TextIs(const String<N>& text, const char* chars) {
   return std::strcmp(text.chars, chars) == 0;
 }
+
+// Sets text to the decimal digits of n, without sign or leading zeros.
+template <int N>
+void NumberText(uint32_t n, String<N>& text) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  SetText(text, "");
+  while (count > 0) AppendChar(text, digits[--count]);
+}

@@ -3,10 +3,16 @@
 #include <cstring>
 
 #include "toolkit/draw.h"
+#include "toolkit/keys.h"
 
 uint8_t ChoiceState;
 
 namespace {
+
+// The OK and Cancel buttons of the small dialogs.
+constexpr int16_t kOkButtonX = 220;
+constexpr int16_t kCancelButtonX = 329;
+constexpr int16_t kOkCancelButtonY = 120;
 
 // Where a caption starts inside its button; the four standard captions are
 // centred by hand, anything else starts at the left edge.
@@ -92,6 +98,13 @@ void DrawOkCancel() {
     case kChoiceField: okState = kButtonDefault; cancelState = kButtonNormal; break;
     default: return;
   }
-  DrawButton(220, 120, okState, "OK");
-  DrawButton(329, 120, cancelState, "Cancel");
+  DrawButton(kOkButtonX, kOkCancelButtonY, okState, "OK");
+  DrawButton(kCancelButtonX, kOkCancelButtonY, cancelState, "Cancel");
+}
+
+void StepChoiceState(uint8_t last) {
+  if (LastKey == kKeyTab) ++ChoiceState;
+  if (LastKey == kKeyShiftTab) --ChoiceState;
+  if (ChoiceState == 0) ChoiceState = last;
+  if (ChoiceState == last + 1) ChoiceState = 1;
 }

@@ -12,10 +12,12 @@ namespace browser_test {
 namespace {
 
 struct ShortenCase {
+  const char* name;
   const char* text;
   uint8_t limit;
   const char* shortened;
 };
+void PrintTo(const ShortenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserShortenText : public ::testing::TestWithParam<ShortenCase> {};
 
@@ -29,12 +31,16 @@ TEST_P(BrowserShortenText, KeepsTheHeadAndTheTail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BrowserShortenText,
-    ::testing::Values(ShortenCase{"", 28, ""}, ShortenCase{"C:\\ABC.ICN", 28, "C:\\ABC.ICN"},
-                      ShortenCase{"C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN", 28, "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
-                      ShortenCase{"C:\\ABCDEFGH\\ABCD\\ABCDEFGH.ICN", 28, "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
-                      ShortenCase{"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\E.ICN", 28,
+    ::testing::Values(ShortenCase{"Empty", "", 28, ""}, ShortenCase{"Short", "C:\\ABC.ICN", 28, "C:\\ABC.ICN"},
+                      ShortenCase{"AtTheLimit", "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN", 28,
+                                  "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
+                      ShortenCase{"OneOverTheLimit", "C:\\ABCDEFGH\\ABCD\\ABCDEFGH.ICN", 28,
+                                  "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
+                      ShortenCase{"FarOverTheLimit", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\E.ICN", 28,
                                   "C:\\...B\\CCCCCCCC\\DDDDDDDD\\E.ICN"},
-                      ShortenCase{"ABCDEFGH", 5, "ABC...GH"}, ShortenCase{"ABCDEFGH", 3, "ABC..."}));
+                      ShortenCase{"SmallLimit", "ABCDEFGH", 5, "ABC...GH"},
+                      ShortenCase{"LimitOfTheHeadAlone", "ABCDEFGH", 3, "ABC..."}),
+    [](const ::testing::TestParamInfo<ShortenCase>& info) { return std::string(info.param.name); });
 
 struct PathCase {
   const char* name;
@@ -42,6 +48,7 @@ struct PathCase {
   std::string keys;  // from the About button
   const char* pathLine;
 };
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserPathLine : public ::testing::TestWithParam<PathCase> {};
 
@@ -86,12 +93,12 @@ TEST_F(BrowserBars, DirectoriesPathLineNamesTheDestination) {
   SetText(TargetName, "MOVED.ICN");
   for (uint8_t mode : {kChoosingMoveTarget, kChoosingCopyTarget}) {
     BrowseMode = mode;
-    ShowPathLine(kPaneDirectories);
+    ShowPathLine(Pane::kDirectories);
     EXPECT_STREQ(WorkText.chars, "C:\\ICONS\\MOVED.ICN");
   }
   ASSERT_EQ(DosChangeDirectory("\\"), 0);
   ScanDirectory();
-  ShowPathLine(kPaneDirectories);
+  ShowPathLine(Pane::kDirectories);
   EXPECT_STREQ(WorkText.chars, "C:\\MOVED.ICN");
 }
 
@@ -100,7 +107,7 @@ TEST_F(BrowserBars, PathLineReplacesTheOldText) {
   fillScreen();
   SetText(CurrentDir, "C:\\");
   BrowseMode = kBrowsing;
-  ShowPathLine(kPaneDirectories);
+  ShowPathLine(Pane::kDirectories);
   PixelBox drawn = boundsOf(true, {145, 44, 480, 59});
   EXPECT_GE(drawn.left, 150);
   EXPECT_LT(drawn.right, 150 + 8 * 10);  // "C:\*.ICN"
@@ -111,7 +118,7 @@ TEST_F(BrowserBars, PathLineReplacesTheOldText) {
 }
 
 struct BarCase {
-  uint8_t pane;
+  Pane pane;
   PixelBox band;
 };
 
@@ -120,8 +127,8 @@ TEST_F(BrowserBars, ToggleInvertsTheBandAndUndoesItself) {
   FilesBarRow = 10;
   DriveBarRow = 12;
   DirsBarRow = 14;
-  for (BarCase bar : {BarCase{kPaneFiles, {57, 110, 202, 120}}, BarCase{kPaneDrive, {220, 132, 279, 142}},
-                      BarCase{kPaneDirectories, {297, 154, 444, 164}}}) {
+  for (BarCase bar : {BarCase{Pane::kFiles, {57, 110, 202, 120}}, BarCase{Pane::kDrive, {220, 132, 279, 142}},
+                      BarCase{Pane::kDirectories, {297, 154, 444, 164}}}) {
     SelectFont(kFont64);
     DrawText(60, 100, "SOMETHING.ICN");  // pixels of both colours under some bars
     std::vector<uint8_t> before = screen();

@@ -32,6 +32,7 @@ struct EnterCase {
   const char* landsIn;
   std::vector<std::string> listed;
 };
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserEnterDirectory : public ::testing::TestWithParam<EnterCase> {};
 
@@ -75,6 +76,7 @@ struct WindowCase {
   int barRow;
   int firstShown;
 };
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserDirectoriesWindow : public ::testing::TestWithParam<WindowCase> {};
 
@@ -128,7 +130,7 @@ TEST_F(BrowserDirectoriesPane, F8AndF9LeaveAndComeBack) {
   GlypharyRun plain = RunOnTree(tree, KeysToDirectories(false) + "Down");
   GlypharyRun left = RunOnTree(tree, KeysToDirectories(false) + "F8 F9 Down F8");
   ASSERT_EQ(left.status, 3) << left.errors;
-  EXPECT_EQ(FocusTarget, kFocusDirectories);
+  EXPECT_EQ(FocusTarget, Focus::kDirectories);
   EXPECT_EQ(left.machine->graphics.pixels(), plain.machine->graphics.pixels());
 }
 
@@ -260,7 +262,7 @@ TEST_P(BrowserDestination, EmptyListActsOnNothing) {
   EXPECT_TRUE(allPixels(true, {297, 88, 444, 98}));
   EXPECT_TRUE(allPixels(false, {297, 87, 444, 87}));
   EXPECT_TRUE(allPixels(false, {297, 99, 444, 164}));
-  ToggleSelectionBar(kPaneDirectories);  // what the destination choice does on return
+  ToggleSelectionBar(Pane::kDirectories);  // what the destination choice does on return
   EXPECT_TRUE(allPixels(false, {297, 87, 444, 164}));
 }
 

@@ -20,6 +20,7 @@ struct DriveCase {
   int selectedDrive;
   int tones;
 };
+void PrintTo(const DriveCase& c, std::ostream* out) { *out << c.name; }
 
 // C: holds ICONS (the start) and a root icon file, D: its own icon files;
 // A:, B: and E: are not present.
@@ -164,14 +165,14 @@ TEST_P(BrowserDriveDestination, OnlyTheDriveKeysAct) {
   ASSERT_TRUE(runWithKeys("Menu F1 F7 F2 F3 F4 F5 F6 Esc Enter F8", RunDrivePane));
   EXPECT_EQ(LastKey, kKeyF8);
   EXPECT_EQ(Tones(machine.trace.lines()), 1);  // the refused A:
-  ToggleSelectionBar(kPaneDrive);
+  ToggleSelectionBar(Pane::kDrive);
   EXPECT_EQ(screen(), before);
 }
 
 TEST_P(BrowserDriveDestination, MenuKeyDoesNotOpenTheMenu) {
   std::vector<uint8_t> before = screen();
   EXPECT_FALSE(runWithKeys("Down Menu", RunDrivePane));
-  ToggleSelectionBar(kPaneDrive);  // the bar, now on B:
+  ToggleSelectionBar(Pane::kDrive);  // the bar, now on B:
   EXPECT_EQ(screen(), before);
 }
 

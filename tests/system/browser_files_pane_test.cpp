@@ -28,6 +28,7 @@ struct WindowCase {
   int barRow;
   int firstShown;  // the entry in row 8
 };
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserFilesWindow : public ::testing::TestWithParam<WindowCase> {};
 
@@ -88,7 +89,7 @@ TEST_F(BrowserFilesPane, KeysWithoutAMeaningChangeNothing) {
   EXPECT_EQ(pressed.machine->graphics.pixels(), plain.machine->graphics.pixels());
   EXPECT_EQ(Tones(pressed.trace()), 0);
   EXPECT_EQ(SelectedFile, 2);
-  EXPECT_EQ(FocusTarget, kFocusFiles);
+  EXPECT_EQ(FocusTarget, Focus::kFiles);
 }
 
 // Leaving clears the picture (the pane) and its caption and bar (the focus loop).
@@ -97,7 +98,7 @@ TEST_F(BrowserFilesPane, LeavingClearsThePreviewAndTheBar) {
   MakeIconFiles(tree, "", 3);
   GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down Tab");
   ASSERT_EQ(run.status, 3) << run.errors;
-  EXPECT_EQ(FocusTarget, kFocusDrive);
+  EXPECT_EQ(FocusTarget, Focus::kDrive);
   const palmtop::GraphicsEngine& screen = run.machine->graphics;
   for (int y = 114; y <= 163; ++y) {
     for (int x = 496; x <= 552; ++x) {
@@ -115,14 +116,20 @@ TEST_F(BrowserFilesPane, LeavesOnTabShiftTabAndF10) {
   HostTree tree;
   MakeIconFiles(tree, "", 2);
   GlypharyRun tab = RunOnTree(tree, KeysToFiles() + "Tab");
-  EXPECT_EQ(FocusTarget, kFocusDrive);
+  EXPECT_EQ(FocusTarget, Focus::kDrive);
   GlypharyRun shiftTab = RunOnTree(tree, KeysToFiles() + "S-Tab");
-  EXPECT_EQ(FocusTarget, kFocusQuit);
+  EXPECT_EQ(FocusTarget, Focus::kQuit);
   GlypharyRun quit = RunOnTree(tree, KeysToFiles() + "F10");
   EXPECT_EQ(quit.status, 0);
 }
 
-class BrowserFilesPaneOpens : public ::testing::TestWithParam<std::string> {};
+struct KeysCase {
+  const char* name;
+  const char* keys;
+};
+void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.name; }
+
+class BrowserFilesPaneOpens : public ::testing::TestWithParam<KeysCase> {};
 
 // Help and About open their boxes from the key or from the menu; the keys
 // run out while the box waits.
@@ -130,31 +137,37 @@ TEST_P(BrowserFilesPaneOpens, TheBoxOfItsKey) {
   HostTree tree;
   MakeIconFiles(tree, "", 2);
   GlypharyRun plain = RunOnTree(tree, KeysToFiles());
-  GlypharyRun opened = RunOnTree(tree, KeysToFiles() + GetParam());
+  GlypharyRun opened = RunOnTree(tree, KeysToFiles() + GetParam().keys);
   ASSERT_EQ(opened.status, 3) << opened.errors;
   EXPECT_NE(opened.machine->graphics.pixels(), plain.machine->graphics.pixels());
   EXPECT_EQ(Tones(opened.trace()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneOpens, ::testing::Values("F1", "F7", "Menu Right Enter"));
+INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneOpens,
+                         ::testing::Values(KeysCase{"Help", "F1"}, KeysCase{"About", "F7"},
+                                           KeysCase{"HelpFromTheMenu", "Menu Right Enter"}),
+                         [](const ::testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 
-class BrowserFilesPaneEdit : public ::testing::TestWithParam<std::string> {};
+class BrowserFilesPaneEdit : public ::testing::TestWithParam<KeysCase> {};
 
 // Enter, F2 and the menu's Edit start the editor on the selected file; the
 // rescan after it puts the bar back on the first file.
 TEST_P(BrowserFilesPaneEdit, EditsTheSelectedFileAndRefreshes) {
   HostTree tree;
   MakeIconFiles(tree, "", 3);
-  GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down " + GetParam() + " Esc");  // Esc leaves the editor
+  GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down " + GetParam().keys + " Esc");  // Esc leaves the editor
   ASSERT_EQ(run.status, 3) << run.errors;
   EXPECT_TRUE(run.traceHas("exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE I002.ICN"));
-  EXPECT_EQ(FocusTarget, kFocusFiles);
+  EXPECT_EQ(FocusTarget, Focus::kFiles);
   EXPECT_EQ(SelectedFile, 1);
   EXPECT_EQ(FilesBarRow, 8);
   EXPECT_EQ(IconBuffer[8], 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneEdit, ::testing::Values("Enter", "F2", "Menu Enter Enter"));
+INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneEdit,
+                         ::testing::Values(KeysCase{"Enter", "Enter"}, KeysCase{"F2", "F2"},
+                                           KeysCase{"EditFromTheMenu", "Menu Enter Enter"}),
+                         [](const ::testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 
 using BrowserRefresh = BrowserMachine;
 

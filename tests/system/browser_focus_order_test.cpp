@@ -13,8 +13,9 @@ struct FocusCase {
   bool files;
   bool directories;
   std::string keys;  // from the About button
-  uint8_t focus;
+  Focus focus;
 };
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserFocusOrder : public ::testing::TestWithParam<FocusCase> {};
 
@@ -30,16 +31,16 @@ TEST_P(BrowserFocusOrder, PassesOverEmptyLists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, BrowserFocusOrder,
-    ::testing::Values(FocusCase{"BothListedTabVisitsAll", true, true, "Tab Tab Tab Tab", kFocusDirectories},
-                      FocusCase{"BothListedTabWrapsToAbout", true, true, "Tab Tab Tab Tab Tab", kFocusAbout},
-                      FocusCase{"NoFilesTabFromQuitToDrive", false, true, "Tab Tab", kFocusDrive},
-                      FocusCase{"NoFilesShiftTabFromDriveToQuit", false, true, "Tab Tab S-Tab", kFocusQuit},
-                      FocusCase{"NoFilesShiftTabFromAboutToDirectories", false, true, "S-Tab", kFocusDirectories},
-                      FocusCase{"NoDirectoriesTabFromDriveToAbout", true, false, "Tab Tab Tab Tab", kFocusAbout},
-                      FocusCase{"NoDirectoriesShiftTabFromAboutToDrive", true, false, "S-Tab", kFocusDrive},
-                      FocusCase{"ShiftTabFromFilesToQuit", true, false, "Tab Tab S-Tab", kFocusQuit},
-                      FocusCase{"NeitherTabFromDriveToAbout", false, false, "Tab Tab Tab", kFocusAbout},
-                      FocusCase{"NeitherShiftTabFromDriveToQuit", false, false, "Tab Tab S-Tab", kFocusQuit}),
+    ::testing::Values(FocusCase{"BothListedTabVisitsAll", true, true, "Tab Tab Tab Tab", Focus::kDirectories},
+                      FocusCase{"BothListedTabWrapsToAbout", true, true, "Tab Tab Tab Tab Tab", Focus::kAbout},
+                      FocusCase{"NoFilesTabFromQuitToDrive", false, true, "Tab Tab", Focus::kDrive},
+                      FocusCase{"NoFilesShiftTabFromDriveToQuit", false, true, "Tab Tab S-Tab", Focus::kQuit},
+                      FocusCase{"NoFilesShiftTabFromAboutToDirectories", false, true, "S-Tab", Focus::kDirectories},
+                      FocusCase{"NoDirectoriesTabFromDriveToAbout", true, false, "Tab Tab Tab Tab", Focus::kAbout},
+                      FocusCase{"NoDirectoriesShiftTabFromAboutToDrive", true, false, "S-Tab", Focus::kDrive},
+                      FocusCase{"ShiftTabFromFilesToQuit", true, false, "Tab Tab S-Tab", Focus::kQuit},
+                      FocusCase{"NeitherTabFromDriveToAbout", false, false, "Tab Tab Tab", Focus::kAbout},
+                      FocusCase{"NeitherShiftTabFromDriveToQuit", false, false, "Tab Tab S-Tab", Focus::kQuit}),
     [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 struct MenuCase {
@@ -49,6 +50,7 @@ struct MenuCase {
   int status;
   int tones;
 };
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserPaneMenu : public ::testing::TestWithParam<MenuCase> {};
 

@@ -47,6 +47,7 @@ struct PreviewCase {
   bool valid;
   uint16_t blockCount;
 };
+void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserPreviewCheck : public ::testing::TestWithParam<PreviewCase> {};
 

@@ -32,10 +32,11 @@ struct ScanCase {
   std::vector<std::string> files;
   std::vector<std::string> directories;
 };
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserScanLists : public ::testing::TestWithParam<ScanCase> {};
 
-TEST_P(BrowserScanLists, HoldTheIconFilesAndSubdirectoriesInDirectoryOrder) {
+TEST_P(BrowserScanLists, HoldTheEntriesInDirectoryOrder) {
   const ScanCase& scan = GetParam();
   HostTree tree;
   scan.build(tree);
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     Trees, BrowserScanLists,
     ::testing::Values(
         ScanCase{"EmptyRoot", [](const HostTree&) {}, "C:\\", {}, {}},
-        ScanCase{"AHundredOfOneHundredFiftyIconFiles", [](const HostTree& t) { MakeIconFiles(t, "", 150); },
+        ScanCase{"HundredOf150IconFiles", [](const HostTree& t) { MakeIconFiles(t, "", 150); },
                  "C:\\", Numbered("I", 1, 100, ".ICN"), {}},
         ScanCase{"ExactlySeven", [](const HostTree& t) { MakeIconFiles(t, "", 7); }, "C:\\",
                  Numbered("I", 1, 7, ".ICN"), {}},
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                    fs::permissions(t.file("RO.ICN", IconBytes()), fs::perms::owner_write, fs::perm_options::remove);
                  },
                  "C:\\", {"RO.ICN"}, {}},
-        ScanCase{"SubdirectoryNamedLikeAnIconFileInBothLists",
+        ScanCase{"SubdirectoryNamedLikeAnIconFile",
                  [](const HostTree& t) {
                    t.file("A.ICN", IconBytes());
                    t.directory("X.ICN");
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                    t.file("ICONS/B.ICN", IconBytes());
                  },
                  "C:\\ICONS", {"B.ICN"}, {"..", "SUB"}},
-        ScanCase{"AHundredOfOneHundredFiftySubdirectoriesInARoot",
+        ScanCase{"HundredOf150SubdirectoriesInARoot",
                  [](const HostTree& t) {
                    for (int n = 1; n <= 150; ++n) t.directory(NumberedName("D", n, ""));
                  },
@@ -119,6 +120,7 @@ struct HiddenCase {
   bool directory;
   const char* attributes;
 };
+void PrintTo(const HiddenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserScanHidden : public ::testing::TestWithParam<HiddenCase> {};
 
@@ -151,6 +153,7 @@ struct FaultCase {
   std::vector<std::string> files;
   std::vector<std::string> directories;
 };
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class BrowserScanFaults : public BrowserMachine, public ::testing::WithParamInterface<FaultCase> {};
 

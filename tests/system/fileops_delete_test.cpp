@@ -21,10 +21,11 @@ class Delete : public FileCommandTest {
 };
 
 struct ChoiceCase {
+  const char* name;
   const char* keys;  // in the open dialog
   bool deletes;
 };
-void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.keys; }
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
 class DeleteChoice : public Delete, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -35,7 +36,7 @@ TEST_P(DeleteChoice, DeletesOnlyOnOk) {
   EXPECT_EQ(c.exists("A.ICN"), !GetParam().deletes);
   EXPECT_TRUE(c.exists("B.ICN"));
   EXPECT_EQ(LastKey, GetParam().deletes ? kKeyF8 : kKeyF9);
-  EXPECT_EQ(FocusTarget, kFocusFiles);
+  EXPECT_EQ(FocusTarget, Focus::kFiles);
   if (GetParam().deletes) {
     // The rescan puts the bar on the first file that is left.
     EXPECT_EQ(FileCount, 1);
@@ -49,10 +50,14 @@ TEST_P(DeleteChoice, DeletesOnlyOnOk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DeleteChoice,
-    ::testing::Values(ChoiceCase{"Tab Enter", true}, ChoiceCase{"S-Tab Enter", true}, ChoiceCase{"F8", true},
-                      ChoiceCase{"Tab Tab F8", true}, ChoiceCase{"Enter", false}, ChoiceCase{"F9", false},
-                      ChoiceCase{"Esc", false}, ChoiceCase{"Tab F9", false}, ChoiceCase{"Tab Esc", false},
-                      ChoiceCase{"Tab Tab Enter", false}, ChoiceCase{"Up Down \"x\" BS F1 Enter", false}));
+    ::testing::Values(ChoiceCase{"EnterAfterTabToOk", "Tab Enter", true},
+                      ChoiceCase{"EnterAfterShiftTabToOk", "S-Tab Enter", true}, ChoiceCase{"F8", "F8", true},
+                      ChoiceCase{"F8AtCancel", "Tab Tab F8", true}, ChoiceCase{"EnterAtCancel", "Enter", false},
+                      ChoiceCase{"F9", "F9", false}, ChoiceCase{"Esc", "Esc", false},
+                      ChoiceCase{"F9AtOk", "Tab F9", false}, ChoiceCase{"EscAtOk", "Tab Esc", false},
+                      ChoiceCase{"EnterAfterTabRoundToCancel", "Tab Tab Enter", false},
+                      ChoiceCase{"OtherKeysDoNothing", "Up Down \"x\" BS F1 Enter", false}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Delete, DialogAsksWithCancelFocused) {
   GlypharyRun open = run(kToFiles + "F5");
@@ -64,7 +69,7 @@ TEST_F(Delete, LastIconGoneMovesTheFocusToTheDriveList) {
   GlypharyRun done = run(kToFiles + "F5 F8");
   EXPECT_FALSE(c.exists("A.ICN"));
   EXPECT_EQ(FileCount, 0);
-  EXPECT_EQ(FocusTarget, kFocusDrive);
+  EXPECT_EQ(FocusTarget, Focus::kDrive);
   // The Drive pane runs: its bar stands on A:.
   EXPECT_TRUE(done.pixel(275, 90));
 }

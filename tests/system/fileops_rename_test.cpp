@@ -19,10 +19,11 @@ class Rename : public FileCommandTest {
 };
 
 struct NameCase {
+  const char* name;
   const char* keys;     // in the open dialog, the focus in the field
   const char* newName;  // the host file A.ICN becomes, or "" when nothing changes
 };
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.keys; }
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 class RenameKeys : public Rename, public ::testing::WithParamInterface<NameCase> {};
 
@@ -42,26 +43,28 @@ TEST_P(RenameKeys, GivesTheTypedName) {
 INSTANTIATE_TEST_SUITE_P(
     Typing, RenameKeys,
     ::testing::Values(
-        NameCase{"\"NEW.ICN\" Enter", "NEW.ICN"},
-        NameCase{"\"x_$!#&-@.`~a\" Enter", "X_$!#&-@.`~A"},
+        NameCase{"Enter", "\"NEW.ICN\" Enter", "NEW.ICN"},
+        NameCase{"EverySignAllowed", "\"x_$!#&-@.`~a\" Enter", "X_$!#&-@.`~A"},
         // Refused characters are dropped; the rest of the name is typed on.
-        NameCase{"\"N %(:\\*?)'^{}E.ICN\" Enter", "NE.ICN"},
-        NameCase{"\"ABCDEFGH.ICNX\" Enter", "ABCDEFGH.ICN"},
-        NameCase{"BS BS \"AX\" BS \"B.ICN\" Enter", "AB.ICN"},
+        NameCase{"RefusedCharactersDropped", "\"N %(:\\*?)'^{}E.ICN\" Enter", "NE.ICN"},
+        NameCase{"TwelveCharactersAtMost", "\"ABCDEFGH.ICNX\" Enter", "ABCDEFGH.ICN"},
+        NameCase{"Backspace", "BS BS \"AX\" BS \"B.ICN\" Enter", "AB.ICN"},
         // Typed, B (42h) and C (43h) are letters, not F8 and F9; Ctrl-O is
         // not Shift-Tab.
-        NameCase{"\"CB\" raw:0F:18 \"C.ICN\" Enter", "CBC.ICN"},
-        NameCase{"\"F.ICN\" F8", "F.ICN"},
-        NameCase{"\"NOEXT\" Enter", "NOEXT"},
+        NameCase{"TypedCodesOfExtendedKeys", "\"CB\" raw:0F:18 \"C.ICN\" Enter", "CBC.ICN"},
+        NameCase{"F8", "\"F.ICN\" F8", "F.ICN"},
+        NameCase{"NoExtension", "\"NOEXT\" Enter", "NOEXT"},
         // The name stays while the focus visits the buttons.
-        NameCase{"\"AB\" Tab S-Tab \"C.ICN\" Enter", "ABC.ICN"},
-        NameCase{"\"AB\" Tab Tab Tab \"D.ICN\" Enter", "ABD.ICN"},
-        NameCase{"\"T.ICN\" Tab Enter", "T.ICN"},
-        NameCase{"\"T.ICN\" Tab \"x\" Up F1 Enter", "T.ICN"},
-        NameCase{"\"T.ICN\" S-Tab F8", "T.ICN"},
-        NameCase{"\"T.ICN\" S-Tab Enter", ""}, NameCase{"\"T.ICN\" S-Tab Esc", ""},
-        NameCase{"\"T.ICN\" Tab Esc", ""}, NameCase{"\"T.ICN\" F9", ""}, NameCase{"\"T.ICN\" Esc", ""},
-        NameCase{"\"T.ICN\" Tab F9", ""}));
+        NameCase{"NameStaysOverTabAndBack", "\"AB\" Tab S-Tab \"C.ICN\" Enter", "ABC.ICN"},
+        NameCase{"NameStaysOverTabRound", "\"AB\" Tab Tab Tab \"D.ICN\" Enter", "ABD.ICN"},
+        NameCase{"EnterAtOk", "\"T.ICN\" Tab Enter", "T.ICN"},
+        NameCase{"OtherKeysAtOkDoNothing", "\"T.ICN\" Tab \"x\" Up F1 Enter", "T.ICN"},
+        NameCase{"F8AtCancel", "\"T.ICN\" S-Tab F8", "T.ICN"},
+        NameCase{"EnterAtCancel", "\"T.ICN\" S-Tab Enter", ""},
+        NameCase{"EscAtCancel", "\"T.ICN\" S-Tab Esc", ""}, NameCase{"EscAtOk", "\"T.ICN\" Tab Esc", ""},
+        NameCase{"F9", "\"T.ICN\" F9", ""}, NameCase{"Esc", "\"T.ICN\" Esc", ""},
+        NameCase{"F9AtOk", "\"T.ICN\" Tab F9", ""}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 // An empty name and "." close the dialog as if nothing was asked.
 TEST_F(Rename, EmptyAndDotNamesChangeNothing) {

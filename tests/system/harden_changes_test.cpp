@@ -83,7 +83,7 @@ TEST_F(Changes, EmptiedDirectoriesListIsPassedOver) {
                                    [this] { fs::remove_all(c.path("SUB")); });
     EXPECT_EQ(done.status, palmtop::kExitKeysRanOut);
     EXPECT_EQ(DirCount, 0);
-    EXPECT_EQ(FocusTarget, kFocusAbout);
+    EXPECT_EQ(FocusTarget, Focus::kAbout);
     // Enter on the About button opens the About box.
     EXPECT_TRUE(ScreenShowsText(done.machine->graphics, 290, 16, kCell64, false, "About"));
     EXPECT_TRUE(RanClean(*watch));

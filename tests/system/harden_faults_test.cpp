@@ -199,7 +199,7 @@ TEST_F(FaultRun, RescanAfterADeleteThatFindsNothing) {
   GlypharyRun gone = runPlanned("F5 F8", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
   EXPECT_FALSE(c.exists("ALPHA.ICN"));
   EXPECT_EQ(FileCount, 0);
-  EXPECT_EQ(FocusTarget, kFocusDrive);
+  EXPECT_EQ(FocusTarget, Focus::kDrive);
   EXPECT_FALSE(ShowsErrorBox(gone));
   // Drive C: again, from the Drive pane (its bar stands on A:).
   c.file("ALPHA.ICN", IconBytes(kAlpha));

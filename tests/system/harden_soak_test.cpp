@@ -34,7 +34,7 @@ TEST_P(SoakBlock, NoKeyStreamBreaksAnything) {
   soak::RunSeeds(first, kSeedsPerBlock, 3, [](const std::string& report) { ADD_FAILURE() << report; });
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakBlock, ::testing::Range<uint32_t>(0, kBlocks));
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakBlock, ::testing::Range<uint32_t>(0, kBlocks), ::testing::PrintToStringParamName());
 
 uint32_t Setting(const char* name, uint32_t otherwise) {
   const char* value = std::getenv(name);

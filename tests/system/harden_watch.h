@@ -105,7 +105,7 @@ class RunWatch {
   struct OpenBox {
     int16_t x, y;  // where the area under it was saved
     std::vector<uint8_t> screen;
-    uint8_t focus;
+    Focus focus;
   };
   struct PendingDelete {
     fs::path path;

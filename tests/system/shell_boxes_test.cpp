@@ -33,11 +33,12 @@ class Boxes : public ShellRun {
 };
 
 struct ClosingCase {
+  const char* name;
   const char* keys;
   bool closes;
   KeyCode lastKey;  // LastKey when the program waits for the next key
 };
-void PrintTo(const ClosingCase& tested, std::ostream* out) { *out << tested.keys; }
+void PrintTo(const ClosingCase& tested, std::ostream* out) { *out << tested.name; }
 
 class BoxClosing : public Boxes, public ::testing::WithParamInterface<ClosingCase> {};
 
@@ -59,12 +60,17 @@ TEST_P(BoxClosing, ClosesOnItsOwnKeysOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     HelpAboutError, BoxClosing,
-    ::testing::Values(ClosingCase{"F1 Esc", true, kKeyEsc}, ClosingCase{"F1 F9", true, kKeyF9},
-                      ClosingCase{"F1 Enter", false, kKeyEnter}, ClosingCase{"F7 Enter", true, kKeyNone},
-                      ClosingCase{"F7 F9", true, kKeyNone}, ClosingCase{"F7 Esc F8", false, kKeyF8},
-                      ClosingCase{"Enter F9", true, kKeyNone}, ClosingCase{"F5 Enter", true, kKeyNone},
-                      ClosingCase{"F5 F9", true, kKeyNone}, ClosingCase{"F5 Esc", false, kKeyEsc},
-                      ClosingCase{"F1 Enter F8 F10 Esc", true, kKeyEsc}));
+    ::testing::Values(ClosingCase{"HelpOnEsc", "F1 Esc", true, kKeyEsc}, ClosingCase{"HelpOnF9", "F1 F9", true, kKeyF9},
+                      ClosingCase{"HelpNotOnEnter", "F1 Enter", false, kKeyEnter},
+                      ClosingCase{"AboutOnEnter", "F7 Enter", true, kKeyNone},
+                      ClosingCase{"AboutOnF9", "F7 F9", true, kKeyNone},
+                      ClosingCase{"AboutNotOnEscOrF8", "F7 Esc F8", false, kKeyF8},
+                      ClosingCase{"AboutFromEnterOnF9", "Enter F9", true, kKeyNone},
+                      ClosingCase{"ErrorBoxOnEnter", "F5 Enter", true, kKeyNone},
+                      ClosingCase{"ErrorBoxOnF9", "F5 F9", true, kKeyNone},
+                      ClosingCase{"ErrorBoxNotOnEsc", "F5 Esc", false, kKeyEsc},
+                      ClosingCase{"HelpNotOnEnterF8OrF10", "F1 Enter F8 F10 Esc", true, kKeyEsc}),
+    [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Boxes, HelpShowsItsTextsInsideTheThickBorder) {
   GlypharyRun help = run("F1");
@@ -118,10 +124,11 @@ TEST_F(Boxes, ErrorBoxBeepsAndTheScreenComesBack) {
 }
 
 struct FileCommandCase {
+  const char* name;
   const char* keys;
   const char* back;  // the same position without the command
 };
-void PrintTo(const FileCommandCase& tested, std::ostream* out) { *out << tested.keys; }
+void PrintTo(const FileCommandCase& tested, std::ostream* out) { *out << tested.name; }
 
 class FileCommandAtButton : public Boxes, public ::testing::WithParamInterface<FileCommandCase> {};
 
@@ -140,10 +147,14 @@ TEST_P(FileCommandAtButton, AsksForAFileFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(F2ToF6, FileCommandAtButton,
-                         ::testing::Values(FileCommandCase{"F2", ""}, FileCommandCase{"F3", ""},
-                                           FileCommandCase{"F4", ""}, FileCommandCase{"F5", ""},
-                                           FileCommandCase{"F6", ""}, FileCommandCase{"Tab F2", "Tab"},
-                                           FileCommandCase{"Tab F4", "Tab"}, FileCommandCase{"Tab F6", "Tab"},
-                                           FileCommandCase{"\"?\"", ""}));
+                         ::testing::Values(FileCommandCase{"F2AtAbout", "F2", ""}, FileCommandCase{"F3AtAbout", "F3", ""},
+                                           FileCommandCase{"F4AtAbout", "F4", ""}, FileCommandCase{"F5AtAbout", "F5", ""},
+                                           FileCommandCase{"F6AtAbout", "F6", ""},
+                                           FileCommandCase{"F2AtQuit", "Tab F2", "Tab"},
+                                           FileCommandCase{"F4AtQuit", "Tab F4", "Tab"},
+                                           FileCommandCase{"F6AtQuit", "Tab F6", "Tab"},
+                                           // '?' is 3Fh, the code of F5.
+                                           FileCommandCase{"QuestionMarkAtAbout", "\"?\"", ""}),
+                         [](const ::testing::TestParamInfo<FileCommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

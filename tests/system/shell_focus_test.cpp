@@ -19,16 +19,17 @@ TEST_F(FocusLoop, StartsOnTheAboutButton) {
   GlypharyRun start = run("");
   EXPECT_EQ(start.status, 3);
   EXPECT_EQ(start.trace(), (std::vector<std::string>{"mode 6", "bios 6120"}));
-  EXPECT_EQ(FocusTarget, kFocusAbout);
+  EXPECT_EQ(FocusTarget, Focus::kAbout);
   EXPECT_TRUE(ButtonFocused(start, kAboutButtonY));
   EXPECT_FALSE(ButtonFocused(start, kQuitButtonY));
 }
 
 struct FocusCase {
+  const char* name;
   const char* keys;
-  uint8_t focus;
+  Focus focus;
 };
-void PrintTo(const FocusCase& tested, std::ostream* out) { *out << tested.keys; }
+void PrintTo(const FocusCase& tested, std::ostream* out) { *out << tested.name; }
 
 class FocusOrder : public ShellRun, public ::testing::WithParamInterface<FocusCase> {};
 
@@ -39,15 +40,17 @@ TEST_P(FocusOrder, MovesOverTheButtonsAndTheDriveList) {
   EXPECT_EQ(FileCount, 0);
   EXPECT_EQ(DirCount, 0);
   EXPECT_EQ(FocusTarget, GetParam().focus);
-  EXPECT_EQ(ButtonFocused(moved, kAboutButtonY), GetParam().focus == kFocusAbout);
-  EXPECT_EQ(ButtonFocused(moved, kQuitButtonY), GetParam().focus == kFocusQuit);
+  EXPECT_EQ(ButtonFocused(moved, kAboutButtonY), GetParam().focus == Focus::kAbout);
+  EXPECT_EQ(ButtonFocused(moved, kQuitButtonY), GetParam().focus == Focus::kQuit);
 }
 
 INSTANTIATE_TEST_SUITE_P(EmptyLists, FocusOrder,
-                         ::testing::Values(FocusCase{"Tab", kFocusQuit}, FocusCase{"Tab S-Tab", kFocusAbout},
-                                           FocusCase{"Tab Tab", kFocusDrive},
-                                           FocusCase{"S-Tab", kFocusDrive},
-                                           FocusCase{"Tab Tab S-Tab", kFocusQuit}));
+                         ::testing::Values(FocusCase{"TabToQuit", "Tab", Focus::kQuit},
+                                           FocusCase{"TabAndBackToAbout", "Tab S-Tab", Focus::kAbout},
+                                           FocusCase{"TabFromQuitToDrive", "Tab Tab", Focus::kDrive},
+                                           FocusCase{"ShiftTabFromAboutToDrive", "S-Tab", Focus::kDrive},
+                                           FocusCase{"ShiftTabFromDriveToQuit", "Tab Tab S-Tab", Focus::kQuit}),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FocusLoop, KeysWithoutMeaningOnAButtonChangeNothing) {
   std::vector<uint8_t> start = startScreen();

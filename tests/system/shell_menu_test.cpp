@@ -22,7 +22,7 @@ class Menu : public PalmtopScreen {
   void SetUp() override {
     PalmtopScreen::SetUp();
     drawMainWindow();
-    FocusTarget = kFocusAbout;
+    FocusTarget = Focus::kAbout;
     BrowseMode = kBrowsing;
   }
 
@@ -58,10 +58,11 @@ class Menu : public PalmtopScreen {
 };
 
 struct MenuCase {
+  const char* name;
   const char* keys;
   KeyCode chosen;
 };
-void PrintTo(const MenuCase& tested, std::ostream* out) { *out << tested.keys; }
+void PrintTo(const MenuCase& tested, std::ostream* out) { *out << tested.name; }
 
 class MenuKeys : public Menu, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -82,20 +83,34 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, MenuKeys,
     ::testing::Values(
         // At the bar.
-        MenuCase{"Left Enter", kKeyF10}, MenuCase{"Right Enter", kKeyF1}, MenuCase{"Right Right Enter", kKeyF7},
-        MenuCase{"Right Right Right Enter", kKeyF10}, MenuCase{"Right Right Right Right Enter Enter", kKeyF2},
-        MenuCase{"Left Left Left Left Down Enter", kKeyF2}, MenuCase{"Esc", kKeyEsc}, MenuCase{"Menu", kKeyMenu},
-        MenuCase{"F5", kKeyF5}, MenuCase{"Right Right F10", kKeyF10}, MenuCase{"Right Down Up Enter", kKeyF1},
-        MenuCase{"F8 F9 Up Tab S-Tab BS \"x\" Esc", kKeyEsc},
+        MenuCase{"LeftWrapsToQuit", "Left Enter", kKeyF10}, MenuCase{"RightToHelp", "Right Enter", kKeyF1},
+        MenuCase{"RightTwiceToAbout", "Right Right Enter", kKeyF7},
+        MenuCase{"RightThreeTimesToQuit", "Right Right Right Enter", kKeyF10},
+        MenuCase{"RightWrapsToFile", "Right Right Right Right Enter Enter", kKeyF2},
+        MenuCase{"LeftWrapsToFile", "Left Left Left Left Down Enter", kKeyF2}, MenuCase{"Esc", "Esc", kKeyEsc},
+        MenuCase{"MenuKey", "Menu", kKeyMenu}, MenuCase{"FileCommandKey", "F5", kKeyF5},
+        MenuCase{"F10AtAbout", "Right Right F10", kKeyF10},
+        MenuCase{"UpAndDownAtHelpDoNothing", "Right Down Up Enter", kKeyF1},
+        MenuCase{"OtherKeysDoNothing", "F8 F9 Up Tab S-Tab BS \"x\" Esc", kKeyEsc},
         // In the pull-down.
-        MenuCase{"Enter Enter", kKeyF2}, MenuCase{"Down Enter", kKeyF2}, MenuCase{"Enter Down Enter", kKeyF3},
-        MenuCase{"Enter Down Down Enter", kKeyF4}, MenuCase{"Enter Down Down Down Enter", kKeyF5},
-        MenuCase{"Enter Down Down Down Down Enter", kKeyF6}, MenuCase{"Enter Up Enter", kKeyF10},
-        MenuCase{"Enter Down Down Down Down Down Down Enter", kKeyF2}, MenuCase{"Enter Esc Esc", kKeyEsc},
-        MenuCase{"Enter Menu Menu", kKeyMenu}, MenuCase{"Enter Left Enter", kKeyF10},
-        MenuCase{"Enter Right Enter", kKeyF1}, MenuCase{"Enter Esc Right Right Enter", kKeyF7},
-        MenuCase{"Enter F8 F9 Tab Left Right Right Enter", kKeyF1}, MenuCase{"Enter F8 F9 Tab Enter", kKeyF2},
-        MenuCase{"Enter F7", kKeyF7}, MenuCase{"Enter Down F1", kKeyF1}, MenuCase{"Enter Up F10", kKeyF10}));
+        MenuCase{"EnterOpensThePullDownOnEdit", "Enter Enter", kKeyF2},
+        MenuCase{"DownOpensThePullDownOnEdit", "Down Enter", kKeyF2},
+        MenuCase{"PullDownMove", "Enter Down Enter", kKeyF3},
+        MenuCase{"PullDownRename", "Enter Down Down Enter", kKeyF4},
+        MenuCase{"PullDownDelete", "Enter Down Down Down Enter", kKeyF5},
+        MenuCase{"PullDownCopy", "Enter Down Down Down Down Enter", kKeyF6},
+        MenuCase{"PullDownUpWrapsToQuit", "Enter Up Enter", kKeyF10},
+        MenuCase{"PullDownDownWrapsToEdit", "Enter Down Down Down Down Down Down Enter", kKeyF2},
+        MenuCase{"EscClosesThePullDownThenTheBar", "Enter Esc Esc", kKeyEsc},
+        MenuCase{"MenuKeyClosesThePullDownThenTheBar", "Enter Menu Menu", kKeyMenu},
+        MenuCase{"PullDownLeftToQuit", "Enter Left Enter", kKeyF10},
+        MenuCase{"PullDownRightToHelp", "Enter Right Enter", kKeyF1},
+        MenuCase{"AboutAfterThePullDownClosed", "Enter Esc Right Right Enter", kKeyF7},
+        MenuCase{"PullDownOtherKeysThenLeft", "Enter F8 F9 Tab Left Right Right Enter", kKeyF1},
+        MenuCase{"PullDownOtherKeysDoNothing", "Enter F8 F9 Tab Enter", kKeyF2},
+        MenuCase{"PullDownF7", "Enter F7", kKeyF7}, MenuCase{"PullDownF1", "Enter Down F1", kKeyF1},
+        MenuCase{"PullDownF10", "Enter Up F10", kKeyF10}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Menu, EscInThePullDownClosesOnlyThePullDown) {
   for (const char* keys : {"Enter Esc", "Enter Menu"}) {
@@ -124,13 +139,12 @@ TEST_F(Menu, BarAndPullDownShowTheirItems) {
 }
 
 struct GreyingCase {
-  uint8_t focus;
+  const char* name;
+  Focus focus;
   uint8_t browseMode;
   bool greyed;
 };
-void PrintTo(const GreyingCase& tested, std::ostream* out) {
-  *out << "focus " << int{tested.focus} << ", browse mode " << int{tested.browseMode};
-}
+void PrintTo(const GreyingCase& tested, std::ostream* out) { *out << tested.name; }
 
 class MenuGreying : public Menu, public ::testing::WithParamInterface<GreyingCase> {};
 
@@ -152,13 +166,14 @@ TEST_P(MenuGreying, DimsTheFileCommandsWithoutASelectedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FocusAndMode, MenuGreying,
-                         ::testing::Values(GreyingCase{kFocusFiles, kBrowsing, false},
-                                           GreyingCase{kFocusFiles, kChoosingCopyTarget, false},
-                                           GreyingCase{kFocusFiles, kChoosingMoveTarget, true},
-                                           GreyingCase{kFocusDrive, kBrowsing, true},
-                                           GreyingCase{kFocusDirectories, kBrowsing, true},
-                                           GreyingCase{kFocusAbout, kBrowsing, true},
-                                           GreyingCase{kFocusQuit, kBrowsing, true}));
+                         ::testing::Values(GreyingCase{"FilesBrowsing", Focus::kFiles, kBrowsing, false},
+                                           GreyingCase{"FilesChoosingCopyTarget", Focus::kFiles, kChoosingCopyTarget, false},
+                                           GreyingCase{"FilesChoosingMoveTarget", Focus::kFiles, kChoosingMoveTarget, true},
+                                           GreyingCase{"Drive", Focus::kDrive, kBrowsing, true},
+                                           GreyingCase{"Directories", Focus::kDirectories, kBrowsing, true},
+                                           GreyingCase{"About", Focus::kAbout, kBrowsing, true},
+                                           GreyingCase{"Quit", Focus::kQuit, kBrowsing, true}),
+                         [](const ::testing::TestParamInfo<GreyingCase>& info) { return std::string(info.param.name); });
 
 // The menu from the buttons of the whole program.
 class MenuAtButton : public ShellRun {

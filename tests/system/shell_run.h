@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyphary_run.h"
+#include "shell/startup.h"
 
 class ShellRun : public ::testing::Test {
  protected:
@@ -40,7 +41,5 @@ inline bool KeyBoxLabelled(const GlypharyRun& run, int key) {
   return false;
 }
 
-// The button at (481, y) drawn focused: its face is ink below the caption.
-inline bool ButtonFocused(const GlypharyRun& run, int y) { return run.pixel(481 + 70, y + 20); }
-constexpr int kAboutButtonY = 36;
-constexpr int kQuitButtonY = 70;
+// The main screen's button at (481, y) drawn focused: its face is ink below the caption.
+inline bool ButtonFocused(const GlypharyRun& run, int y) { return run.pixel(kMainButtonX + 70, y + 20); }

@@ -133,14 +133,16 @@ INSTANTIATE_TEST_SUITE_P(Captions, ButtonCaption,
                          ::testing::Values(CaptionCase{"Cancel", 11}, CaptionCase{"About", 16},
                                            CaptionCase{"Quit", 22}, CaptionCase{"OK", 30},
                                            CaptionCase{"ok", 0}, CaptionCase{"QUIT", 0},
-                                           CaptionCase{"Yes", 0}));
+                                           CaptionCase{"Yes", 0}),
+                         [](const ::testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.caption); });
 
 struct OkCancelCase {
+  const char* name;  // of the control that has the focus
   uint8_t choice;
   uint8_t okState;
   uint8_t cancelState;
 };
-void PrintTo(const OkCancelCase& tested, std::ostream* out) { *out << "ChoiceState " << int{tested.choice}; }
+void PrintTo(const OkCancelCase& tested, std::ostream* out) { *out << tested.name; }
 
 class OkCancel : public PalmtopScreen, public ::testing::WithParamInterface<OkCancelCase> {};
 
@@ -159,9 +161,10 @@ TEST_P(OkCancel, ShowsWhichControlHasTheFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, OkCancel,
-                         ::testing::Values(OkCancelCase{kChoiceOk, kButtonFocused, kButtonNormal},
-                                           OkCancelCase{kChoiceCancel, kButtonNormal, kButtonFocused},
-                                           OkCancelCase{kChoiceField, kButtonDefault, kButtonNormal}));
+                         ::testing::Values(OkCancelCase{"Ok", kChoiceOk, kButtonFocused, kButtonNormal},
+                                           OkCancelCase{"Cancel", kChoiceCancel, kButtonNormal, kButtonFocused},
+                                           OkCancelCase{"Field", kChoiceField, kButtonDefault, kButtonNormal}),
+                         [](const ::testing::TestParamInfo<OkCancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Widgets, OkCancelDrawsNothingForOtherChoices) {
   fillScreen();
