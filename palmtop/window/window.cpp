@@ -84,6 +84,12 @@ class DesktopWindow {
     // A file manager should not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     TolerateEventsToVanishedWindows();
+    // Without a Wayland display SDL's Wayland driver would still try to
+    // connect, and the Wayland library prints its own complaint when it
+    // finds no runtime directory: the other drivers are asked alone.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+    }
     std::string error;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
