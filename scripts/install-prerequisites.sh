@@ -9,7 +9,7 @@ if [ "${1:-test}" = test ]; then
   # GoogleTest; the window under Xvfb with a window manager; the man page,
   # the desktop entry and the Debian package.
   packages+=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-apps x11-utils openbox
-             groff man-db desktop-file-utils dpkg-dev)
+             bash-completion groff man-db desktop-file-utils dpkg-dev)
 fi
 
 missing=()
