@@ -13,9 +13,8 @@ glyphary="$1"
 helpers="$2/tests/window"
 source "$helpers/session.sh"
 need_window_tools xwininfo xprop openbox
-for option in --fullscreen --capture-dir; do
-  "$glyphary" --help | grep -q -- "$option" || skip "this glyphary has no $option yet"
-done
+# The options that came with the command line's rewrite; until then their parts are left out.
+has_option() { "$glyphary" --help | grep -q -- "$1"; }
 start_display 1366x768
 start_window_manager
 
@@ -58,7 +57,7 @@ finish() {  # finish WHAT: F10 ends the run with status 0
 }
 
 mkdir "$work/shots"
-start --capture-dir "$work/shots"
+if has_option --capture-dir; then start --capture-dir "$work/shots"; else start; fi
 expect_geometry "$window" "- - 1280 400" "fitted"
 expect_window "$pid" "$window" "$work/first.pbm" 2
 echo "fitted: the window opens whole on the screen at scale 2"
@@ -71,24 +70,32 @@ for round in 1 2; do
   expect_window "$pid" "$window" "$work/first.pbm" 2
 done
 echo "Alt+Enter: the full screen and back, twice; the palmtop saw no key"
-xdotool key F12
-for _ in $(seq 50); do
-  compgen -G "$work/shots/glyphary-*.png" >/dev/null && break
-  sleep 0.1
-done
-shot="$(compgen -G "$work/shots/glyphary-*.png" | head -n1)" || fail "F12 wrote nothing into the capture directory"
-grep -q "screenshot written to $shot" "$work/errors" || fail "F12 did not name $shot"
-compgen -G "$work/glyphary-*.png" >/dev/null && fail "F12 wrote into the current directory"
-echo "F12 with --capture-dir: ${shot#"$work"/}"
+if has_option --capture-dir; then
+  xdotool key F12
+  for _ in $(seq 50); do
+    compgen -G "$work/shots/glyphary-*.png" >/dev/null && break
+    sleep 0.1
+  done
+  shot="$(compgen -G "$work/shots/glyphary-*.png" | head -n1)" || fail "F12 wrote nothing into the capture directory"
+  grep -q "screenshot written to $shot" "$work/errors" || fail "F12 did not name $shot"
+  compgen -G "$work/glyphary-*.png" >/dev/null && fail "F12 wrote into the current directory"
+  echo "F12 with --capture-dir: ${shot#"$work"/}"
+else
+  echo "skipped: F12 with --capture-dir (this glyphary has no --capture-dir)"
+fi
 finish "fitted"
 
-start --fullscreen
-expect_geometry "$window" "0 0 1366 768" "--fullscreen"
-expect_window "$pid" "$window" "$work/first.pbm"
-xdotool key alt+Return
-expect_geometry "$window" "- - 1280 400" "--fullscreen, then Alt+Enter"
-finish "--fullscreen"
-echo "--fullscreen covers the screen; Alt+Enter gives the fitted window"
+if has_option --fullscreen; then
+  start --fullscreen
+  expect_geometry "$window" "0 0 1366 768" "--fullscreen"
+  expect_window "$pid" "$window" "$work/first.pbm"
+  xdotool key alt+Return
+  expect_geometry "$window" "- - 1280 400" "--fullscreen, then Alt+Enter"
+  finish "--fullscreen"
+  echo "--fullscreen covers the screen; Alt+Enter gives the fitted window"
+else
+  echo "skipped: --fullscreen (this glyphary has no --fullscreen)"
+fi
 
 start --scale 1
 expect_geometry "$window" "- - 640 200" "--scale 1"
