@@ -130,7 +130,7 @@ class DesktopWindow {
   }
 
   void handle(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) closeAsked();
+    if (event.type == SDL_QUIT) closed_ = true;  // a signal, or the window's close that was not taken back
     if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closeAsked(); break;
@@ -146,8 +146,8 @@ class DesktopWindow {
     for (KeyPair key : keys_.translate(event)) machine_.keyboard.push(key);
   }
 
-  // Closing is the power switch, which loses what the icon editor has not
-  // saved: then the user is asked first.
+  // Closing the window is the power switch, which loses what the icon
+  // editor has not saved: then the user is asked first.
   void closeAsked() {
     if (closed_ || !IconEditorHasUnsavedChanges(machine_)) {
       closed_ = true;
@@ -164,8 +164,8 @@ class DesktopWindow {
     int chosen = kGoBack;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = kGoBack;
     closed_ = chosen == kPowerOff;
-    // One close gives both the window's close event and a quit: one question.
-    SDL_FlushEvent(SDL_QUIT);
+    // The window's close is followed by a quit, which going back takes back.
+    if (!closed_) SDL_FlushEvent(SDL_QUIT);
     lcd_.invalidate();
   }
 
