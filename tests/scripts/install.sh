@@ -11,6 +11,7 @@ set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
 build="$3"
+# shellcheck source=../window/session.sh
 source "$helpers/session.sh"
 need_window_tools man groff desktop-file-validate
 [ -f "$(dirname "$glyphary")/libglyphary_window.so" ] || skip "this build has no window module"
@@ -66,8 +67,7 @@ opens_window() {  # opens_window PROGRAM WHAT
   ("$1" --drive "C=$work/tree") >/dev/null 2>"$work/errors" &
   pid=$!
   pids+=("$pid")
-  local window
-  window="$(open_window "$pid")"
+  open_window "$pid" >/dev/null
   xdotool key F10
   wait_for_end "$pid"
   [ "$status" -eq 0 ] || fail "$2: F10 ended the run with status $status"

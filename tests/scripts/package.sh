@@ -8,6 +8,7 @@ set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
 build="$3"
+# shellcheck source=../window/session.sh
 source "$helpers/session.sh"
 for tool in cpack dpkg-deb dpkg-shlibdeps python3; do
   command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-prerequisites.sh test installs it)"

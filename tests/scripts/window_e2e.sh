@@ -10,6 +10,7 @@ set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
 
+# shellcheck source=../window/session.sh
 source "$helpers/session.sh"
 need_window_tools
 start_display 2048x1024

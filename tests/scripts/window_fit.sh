@@ -11,6 +11,7 @@
 set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
+# shellcheck source=../window/session.sh
 source "$helpers/session.sh"
 need_window_tools xwininfo xprop openbox
 # The options that came with the command line's rewrite; until then their parts are left out.

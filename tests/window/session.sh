@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the window's script tests: skips, failures, a scratch
 # directory, Xvfb, and waiting on glyphary and its window. The caller sets
 # `glyphary` and `helpers` (tests/window) first.
