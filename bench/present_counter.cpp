@@ -1,8 +1,11 @@
 // Counts the window's frames. Loaded into glyphary with LD_PRELOAD, it
 // stands in for SDL's two calls that send the window's surface to the
 // screen, counts each and passes it on; the count is rewritten to the file
-// that GLYPHARY_PRESENT_COUNT names after every frame.
+// that GLYPHARY_PRESENT_COUNT names after every frame. Once the first frame
+// has been sent, the file that GLYPHARY_FIRST_FRAME names gets the time
+// (CLOCK_MONOTONIC, nanoseconds), for the first-frame figure.
 #include <dlfcn.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,16 @@ unsigned long presents = 0;
 
 void CountPresent() {
   ++presents;
+  if (presents == 1) {
+    if (const char* path = std::getenv("GLYPHARY_FIRST_FRAME")) {
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (std::FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec);
+        std::fclose(file);
+      }
+    }
+  }
   const char* path = std::getenv("GLYPHARY_PRESENT_COUNT");
   if (!path) return;
   if (std::FILE* file = std::fopen(path, "w")) {
@@ -45,14 +58,16 @@ struct SDL_Rect;
 
 int SDL_UpdateWindowSurface(SDL_Window* window) {
   static auto next = Next<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
+  int result = next(window);
   CountPresent();
-  return next(window);
+  return result;
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
   static auto next = Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+  int result = next(window, rects, count);
   CountPresent();
-  return next(window, rects, count);
+  return result;
 }
 
 }

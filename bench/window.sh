@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The desktop window under Xvfb: the CPU time the program uses while it
-# waits for a key for 10 seconds (goal: under 1 % of that time), and the
+# waits for a key for 10 seconds (goal: under 1 % of that time), the
 # frames each key presents (goal: one for a key that changes the screen,
-# none for one that does not), counted by the present_counter module.
+# none for one that does not), counted by the present_counter module, and
+# the time from start to the first frame beside that of hello_window, a
+# minimal SDL2 program with a window of the same size (goal: at most 1.5x).
 # Argument: the benchmark build directory (default: build-bench).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build-bench}"
 glyphary="$build/glyphary"
 counter="$build/bench/libpresent_counter.so"
+hello="$build/bench/hello_window"
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "window figures skipped: $tool is missing" >&2; exit 77; }
 done
-[ -x "$glyphary" ] && [ -f "$counter" ] || { echo "build the benchmarks first (bench/run.sh)" >&2; exit 1; }
+[ -x "$glyphary" ] && [ -f "$counter" ] && [ -x "$hello" ] || { echo "build the benchmarks first (bench/run.sh)" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/glyphary-window.XXXXXX")"
 pids=()
@@ -86,4 +89,12 @@ count_frames
 printf '%-48s %-14s %-8s %s\n' "Up on the first icon: nothing changes" "$frames frame(s)" "0" "$(verdict $((frames == 0)))"
 
 xdotool key F10
+wait "$pid" || true
+
+# Start-up to the first frame: the window fits the 1600 x 800 screen at scale 2.
+read -r mine bound ratio <<<"$(python3 "$here/bench/first_frame.py" "$counter" 21 \
+  -- "$glyphary" --drive "C=$work/icons" --start 'C:\ICONS' -- "$hello" 1280 400)"
+ok=$(python3 -c "print(1 if $ratio <= 1.5 else 0)")
+printf '%-48s %-14s %-8s %s\n' "Start-up to the first frame, beside hello_window" "${ratio}x ($mine / $bound ms)" \
+  "<= 1.5x" "$(verdict "$ok")"
 exit "$missed"

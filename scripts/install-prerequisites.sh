@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need,
-# when they are missing. Usage: install-prerequisites.sh [run|test]
+# Installs the Debian packages that building and running (run), or the
+# tests as well (test, the default), need, when they are missing.
+# Usage: install-prerequisites.sh [run|test]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libsdl2-dev)
-if [ "${1:-}" = test ]; then
-  packages+=(xvfb xdotool x11-apps python3 xfonts-base)
+packages=(cmake g++ make pkg-config libsdl2-dev)
+if [ "${1:-test}" = test ]; then
+  # GoogleTest; the window under Xvfb with a window manager; the man page,
+  # the desktop entry and the Debian package; the fonts the font tables come from.
+  packages+=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-apps x11-utils openbox
+             bash-completion groff man-db desktop-file-utils dpkg-dev xfonts-base)
 fi
 
 missing=()

@@ -7,7 +7,7 @@
 #include "shell/startup.h"
 
 #ifdef GLYPHARY_WINDOW_MODULE
-#include "palmtop/frontend/desktop_window.h"
+#include "palmtop/frontend/window_module_loader.h"
 #endif
 
 int main(int argc, char** argv) {

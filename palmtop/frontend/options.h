@@ -22,7 +22,9 @@ struct Options {
   std::string keysFile;  // empty: the desktop window; "-": standard input
   std::string screenFile;
   std::string traceFile;
-  int scale = 3;
+  bool fullscreen = false;
+  std::string captureDirectory;
+  int scale = 0;
   bool help = false;
 };
 

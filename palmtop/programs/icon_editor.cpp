@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos.h"
 
@@ -85,14 +86,15 @@ class IconEditor {
     return 0;
   }
 
+  bool editsOn(const Machine& machine) const { return &machine == &machine_; }
+  bool changed() const { return icon_ != original_; }
+
  private:
   bool pixelSet(const Icon& icon, int x, int y) const { return icon[8 + y * kRowBytes + x / 8] & (0x80 >> (x % 8)); }
   void flip(int x, int y) { icon_[8 + y * kRowBytes + x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8)); }
   void setPixel(int x, int y, bool ink) {
     if (pixelSet(icon_, x, y) != ink) flip(x, y);
   }
-  bool changed() const { return icon_ != original_; }
-
   bool load() {
     uint16_t handle = 0, moved = 0;
     if (dos_.open(name_, kOpenReadOnly, handle) != 0) return false;
@@ -315,11 +317,24 @@ class IconEditor {
   int cursorX_ = 0, cursorY_ = 0;
 };
 
+// The editor now running, for the front end's question whether it holds
+// unsaved changes.
+const IconEditor* runningEditor = nullptr;
+
 }  // namespace
 
 int RunIconEditor(Machine& machine, const std::string& argument) {
   IconEditor editor(machine, Trimmed(argument));
+  const IconEditor* outer = std::exchange(runningEditor, &editor);
+  struct Restore {
+    const IconEditor* outer;
+    ~Restore() { runningEditor = outer; }
+  } restore{outer};
   return editor.run();
+}
+
+bool IconEditorHasUnsavedChanges(const Machine& machine) {
+  return runningEditor && runningEditor->editsOn(machine) && runningEditor->changed();
 }
 
 }  // namespace palmtop

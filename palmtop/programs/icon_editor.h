@@ -13,5 +13,8 @@ namespace palmtop {
 // ignored) and returns its exit code: 0 once the user leaves, 1 when the
 // file cannot be read or is not an icon file.
 int RunIconEditor(Machine& machine, const std::string& argument);
+// True while the editor runs on `machine` with changes it has not saved:
+// closing the window then would lose them.
+bool IconEditorHasUnsavedChanges(const Machine& machine);
 
 }  // namespace palmtop

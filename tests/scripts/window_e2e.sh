@@ -10,52 +10,11 @@ set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
 
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-prerequisites.sh test installs it)"
-done
-if command -v xwd >/dev/null; then
-  grab() { xwd -silent -id "$1" >"$2"; }
-elif command -v import >/dev/null; then
-  grab() { import -window "$1" -depth 8 "ppm:$2"; }
-else
-  skip "nothing reads a window's pixels: install x11-apps (xwd) or imagemagick (import)"
-fi
-status=0
-SDL_VIDEODRIVER=offscreen "$glyphary" --machine pc >/dev/null 2>&1 </dev/null || status=$?
-[ "$status" -eq 0 ] || skip "this glyphary has no desktop window (built without SDL2)"
+# shellcheck source=../window/session.sh
+source "$helpers/session.sh"
+need_window_tools
+start_display 2048x1024
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/window_e2e.XXXXXX")"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  {
-    echo "FAIL: $*"
-    if [ -s "$work/errors" ]; then
-      echo "glyphary said:"
-      cat "$work/errors"
-    fi
-  } >&2
-  exit 1
-}
-
-source "$2/scripts/xvfb.sh"
-start_xvfb 2048x1024 || fail "Xvfb did not start"
-export SDL_VIDEODRIVER=x11
-export SDL_AUDIODRIVER=dummy  # no run sounds on a developer's speakers
-export LSAN_OPTIONS="suppressions=$helpers/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"  # a sanitized build
-
-icon() {  # icon FILE ROWBYTE: a valid 200-byte icon
-  mkdir -p "$(dirname "$1")"
-  python3 -c "import sys; sys.stdout.buffer.write(bytes([1,0,1,0,44,0,32,0]) + bytes([int(sys.argv[1], 16)]) * 192)" "$2" >"$1"
-}
 make_tree() {
   icon "$1/ALPHA.ICN" AA
   icon "$1/BETA.ICN" 0F
@@ -108,37 +67,7 @@ status=0
 "$glyphary" --drive "C=$work/headless" --keys "$work/keys" >/dev/null 2>"$work/errors" || status=$?
 [ "$status" -eq 0 ] || fail "the headless run ended with status $status"
 
-alive() { kill -0 "$1" 2>/dev/null; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }  # user and system CPU time
-# Waits (10 s at most) until the window shows the expected screen.
-expect_window() {  # expect_window PID WINDOW EXPECTED.pbm [SCALE]
-  local deadline=$((SECONDS + 10)) verdict
-  while :; do
-    alive "$1" || fail "glyphary ended while ${3##*/} was due"
-    grab "$2" "$work/window.img" || fail "cannot read the window's pixels"
-    if verdict="$(python3 "$helpers/compare_window.py" "$work/window.img" "$3" ${4:+"$4"})"; then
-      return 0
-    fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "the window does not show ${3##*/}: $verdict"
-    sleep 0.2
-  done
-}
-wait_for_end() {  # wait_for_end PID: sets status to its exit status; 10 s at most
-  local deadline=$((SECONDS + 10))
-  while alive "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-  alive "$1" && fail "glyphary did not end"
-  status=0
-  wait "$1" || status=$?
-}
-open_window() {  # open_window PID: the window's id once it is mapped
-  local window
-  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
-  [ -n "$window" ] || fail "no window appeared"
-  alive "$1" || fail "glyphary ended instead of opening its window"
-  xdotool windowfocus --sync "$window"
-  echo "$window"
-}
-
 # The same keys in the window.
 make_tree "$work/window"
 mkdir "$work/cwd"

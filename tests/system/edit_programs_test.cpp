@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "glyphary_run.h"
@@ -13,6 +14,7 @@
 #include "palmtop/frontend/key_script.h"
 #include "palmtop/frontend/options.h"
 #include "palmtop/frontend/session.h"
+#include "palmtop/programs/icon_editor.h"
 #include "platform/dos.h"
 
 namespace {
@@ -244,6 +246,45 @@ TEST_F(BuiltInPrograms, EscLeavesAtOnceWithoutChangesAndAsksWithThem) {
   setUp();
   EXPECT_FALSE(edit("A.ICN", "\" \" Esc"));
   EXPECT_TRUE(showsMessage("Your changes are not saved. Leave without saving them?"));
+}
+
+// What the window asks before it closes: whether the editor, waiting for a
+// key after these, holds changes it has not saved.
+TEST_F(BuiltInPrograms, EditorTellsWhetherItHoldsUnsavedChanges) {
+  struct Case {
+    const char* keys;
+    bool unsaved;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"\" \"", true},
+      {"\" \" \" \"", false},  // toggled back
+      {"\"s\" Right \"c\"", true},
+      {"\" \" Esc", true},     // at the question whether to leave without saving
+      {"\" \" F10", false},  // saved, and the editor has ended: no key wait of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    tree.file("A.ICN", IconBytes(0x00));
+    setUp();
+    std::optional<bool> atWait;
+    machine->keyboard.waitForKeys = [&] {
+      atWait = palmtop::IconEditorHasUnsavedChanges(*machine);
+      return false;
+    };
+    edit("A.ICN", c.keys);
+    EXPECT_EQ(atWait.value_or(false), c.unsaved);
+    EXPECT_FALSE(palmtop::IconEditorHasUnsavedChanges(*machine)) << "once the editor has ended";
+  }
+  tree.file("A.ICN", IconBytes(0x00));
+  setUp();
+  palmtop::Machine other;
+  machine->keyboard.waitForKeys = [&] {
+    EXPECT_TRUE(palmtop::IconEditorHasUnsavedChanges(*machine));
+    EXPECT_FALSE(palmtop::IconEditorHasUnsavedChanges(other)) << "another machine";
+    return false;
+  };
+  edit("A.ICN", "\" \"");
 }
 
 TEST_F(BuiltInPrograms, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {

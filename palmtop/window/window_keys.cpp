@@ -1,4 +1,4 @@
-#include "palmtop/frontend/window_keys.h"
+#include "palmtop/window/window_keys.h"
 
 #include <string>
 
@@ -39,6 +39,11 @@ bool SpecialKey(const SDL_Keysym& keysym, KeyPair& key) {
 
 }  // namespace
 
+bool IsFullScreenToggle(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || !(event.key.keysym.mod & KMOD_ALT)) return false;
+  return event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER;
+}
+
 std::vector<KeyPair> KeyTranslator::translate(const SDL_Event& event) {
   std::vector<KeyPair> keys;
   switch (event.type) {
@@ -48,6 +53,7 @@ std::vector<KeyPair> KeyTranslator::translate(const SDL_Event& event) {
         break;
       }
       altAlone_ = false;
+      if (IsFullScreenToggle(event)) break;
       KeyPair key;
       if (SpecialKey(event.key.keysym, key)) keys.push_back(key);
       break;

@@ -9,9 +9,12 @@
 
 namespace palmtop {
 
-// Loads the window module `file` from the running program's directory and
-// returns its window runner (the module's C function GlypharyRunWindow);
-// nullptr with the reason when it cannot.
+// Loads the window module `file` and returns its window runner (the
+// module's C function GlypharyRunWindow); nullptr with the reason when it
+// cannot. The module is looked for next to the running program (a build
+// tree) and then in the directory GLYPHARY_WINDOW_MODULE_DIR names
+// relative to it (an installed program), so that the program and its
+// module can move together.
 WindowRunner LoadWindowModule(const std::string& file, std::string& error);
 
 }  // namespace palmtop

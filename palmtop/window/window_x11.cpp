@@ -1,4 +1,4 @@
-#include "palmtop/frontend/window_x11.h"
+#include "palmtop/window/window_x11.h"
 
 #include <SDL.h>
 

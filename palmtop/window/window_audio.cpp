@@ -1,4 +1,4 @@
-#include "palmtop/frontend/window_audio.h"
+#include "palmtop/window/window_audio.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -10,6 +10,10 @@
 
 namespace palmtop {
 
+// Alt+Enter, which switches between the window and the full screen; it
+// types nothing on the palmtop.
+bool IsFullScreenToggle(const SDL_Event& event);
+
 class KeyTranslator {
  public:
   // The pairs one event types; none for most events. Key-down events of

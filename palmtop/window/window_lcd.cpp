@@ -1,4 +1,4 @@
-#include "palmtop/frontend/window_lcd.h"
+#include "palmtop/window/window_lcd.h"
 
 #include <algorithm>
 
@@ -12,6 +12,8 @@ struct Rgb {
 constexpr Rgb kPaper{0xB4, 0xC0, 0xA4};   // the light gray-green of the palmtop's LCD
 constexpr Rgb kInk{0x1E, 0x24, 0x22};
 constexpr Rgb kBezel{0x3A, 0x3D, 0x3F};   // around the screen when the window is larger
+// The largest scale a fitted window takes: beyond it a pixel is a blot.
+constexpr int kMaxFittedScale = 4;
 
 Uint32 Colour(const SDL_Surface* surface, Rgb rgb) { return SDL_MapRGB(surface->format, rgb.r, rgb.g, rgb.b); }
 
@@ -64,15 +66,27 @@ void PaintArea(SDL_Surface* surface, const Placement& place, const GraphicsEngin
   }
 }
 
+// The largest whole scale at which the screen fits the usable area (the
+// desktop less its panels) of display 0, where a centred window opens.
+int FittedScale(const GraphicsEngine& graphics) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int scale = std::min(usable.w / graphics.width(), usable.h / graphics.height());
+  return std::clamp(scale, 1, kMaxFittedScale);
+}
+
 }  // namespace
 
-bool LcdWindow::open(const GraphicsEngine& graphics, int scale, std::string& error) {
+bool LcdWindow::open(const GraphicsEngine& graphics, int scale, bool fullScreen, std::string& error) {
+  if (scale == 0) scale = FittedScale(graphics);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow("Glyphary", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, graphics.width() * scale,
-                             graphics.height() * scale, SDL_WINDOW_RESIZABLE);
+                             graphics.height() * scale, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
+  fullScreen_ = fullScreen;
   SDL_SetWindowMinimumSize(window_, graphics.width(), graphics.height());
   SDL_StartTextInput();
   redrawAll_ = true;
@@ -86,6 +100,14 @@ void LcdWindow::close() {
   shown_.clear();
 }
 
+void LcdWindow::toggleFullScreen() {
+  if (!window_) return;
+  bool wanted = !fullScreen_;
+  if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullScreen_ = wanted;
+  redrawAll_ = true;
+}
+
 void LcdWindow::present(const GraphicsEngine& graphics) {
   if (!window_ || (!redrawAll_ && graphics.generation() == shownGeneration_)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -93,7 +115,7 @@ void LcdWindow::present(const GraphicsEngine& graphics) {
   const std::vector<uint8_t>& pixels = graphics.pixels();
   Placement place = PlaceScreen(surface, graphics);
   if (redrawAll_ || shown_.size() != pixels.size()) {
-    SDL_FillRect(surface, nullptr, Colour(surface, kBezel));
+    SDL_FillRect(surface, nullptr, Colour(surface, fullScreen_ ? kPaper : kBezel));
     PaintArea(surface, place, graphics, ByteRect{0, graphics.height() - 1, 0, graphics.bytesPerRow() - 1});
     SDL_UpdateWindowSurface(window_);
   } else {

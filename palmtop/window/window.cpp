@@ -1,4 +1,4 @@
-#include "palmtop/frontend/window.h"
+#include "palmtop/window/window.h"
 
 #include <SDL.h>
 
@@ -10,11 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "palmtop/frontend/window_audio.h"
-#include "palmtop/frontend/window_keys.h"
-#include "palmtop/frontend/window_lcd.h"
-#include "palmtop/frontend/window_x11.h"
+#include "palmtop/window/window_audio.h"
+#include "palmtop/window/window_keys.h"
+#include "palmtop/window/window_lcd.h"
+#include "palmtop/window/window_x11.h"
 #include "palmtop/graphics/screen_image.h"
+#include "palmtop/programs/icon_editor.h"
 
 namespace palmtop {
 
@@ -26,25 +27,30 @@ constexpr uint64_t kDelaySliceMicroseconds = 100000;
 // How often a key wait looks whether queued sound has finished playing.
 constexpr int kSoundCheckMilliseconds = 20;
 
-// glyphary-YYYYMMDD-HHMMSS.png in the current directory; a second one within
-// the same second gets -2, -3, ...
-std::string ScreenshotName() {
+// glyphary-YYYYMMDD-HHMMSS.png in `directory` (the current one when empty);
+// a second one within the same second gets -2, -3, ...
+std::string ScreenshotName(const std::string& directory) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "glyphary-%Y%m%d-%H%M%S", &local);
-  std::string name = std::string(stamp) + ".png";
+  std::filesystem::path folder(directory);
+  std::filesystem::path name = folder / (std::string(stamp) + ".png");
   std::error_code ignored;
   for (int n = 2; std::filesystem::exists(name, ignored); ++n) {
-    name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+    name = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   }
-  return name;
+  return name.string();
 }
 
 class DesktopWindow {
  public:
-  DesktopWindow(Machine& machine, const Options& options) : machine_(machine), scale_(options.scale) {
+  DesktopWindow(Machine& machine, const Options& options)
+      : machine_(machine),
+        scale_(options.scale),
+        fullScreen_(options.fullscreen),
+        captureDirectory_(options.captureDirectory) {
     machine_.onVideoMode = [this](uint8_t mode) { videoModeSet(mode); };
     machine_.onDelay = [this](uint64_t microseconds) { delay(microseconds); };
     machine_.speaker.onToneChange = [this](double hertz) { tones_.setFrequency(hertz); };
@@ -78,6 +84,12 @@ class DesktopWindow {
     // A file manager should not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     TolerateEventsToVanishedWindows();
+    // Without a Wayland display SDL's Wayland driver would still try to
+    // connect, and the Wayland library prints its own complaint when it
+    // finds no runtime directory: the other drivers are asked alone.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+    }
     std::string error;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
@@ -92,11 +104,10 @@ class DesktopWindow {
         // SDL would otherwise bring up OpenGL (and on a machine without a
         // GPU a pool of render threads) only to copy it there.
         if (driver == "x11" || invisible) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (lcd_.open(machine_.graphics, scale_, error)) return;
+        if (lcd_.open(machine_.graphics, scale_, fullScreen_, error)) return;
       }
     }
-    std::cerr << "glyphary: cannot open the window: " << error << "\n"
-              << "glyphary: run headless with --keys FILE\n";
+    std::cerr << "glyphary: cannot open the window: " << error << "; run headless with --keys FILE\n";
     noWindow_ = true;
   }
 
@@ -119,17 +130,43 @@ class DesktopWindow {
   }
 
   void handle(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) closed_ = true;
+    if (event.type == SDL_QUIT) closed_ = true;  // a signal, or the window's close that was not taken back
     if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE: closeAsked(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED: lcd_.invalidate(); break;
         default: break;
       }
     }
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) writeScreenshot();
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+      if (event.key.keysym.sym == SDLK_F12) writeScreenshot();
+      if (IsFullScreenToggle(event)) lcd_.toggleFullScreen();
+    }
     for (KeyPair key : keys_.translate(event)) machine_.keyboard.push(key);
+  }
+
+  // Closing the window is the power switch, which loses what the icon
+  // editor has not saved: then the user is asked first.
+  void closeAsked() {
+    if (closed_ || !IconEditorHasUnsavedChanges(machine_)) {
+      closed_ = true;
+      return;
+    }
+    enum { kGoBack, kPowerOff };
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kGoBack, "Go back"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kPowerOff, "Discard and power off"},
+    };
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, lcd_.sdlWindow(), "Glyphary",
+                                 "The icon editor holds changes that are not saved. Discard them and power off?",
+                                 SDL_arraysize(buttons), buttons, nullptr};
+    int chosen = kGoBack;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = kGoBack;
+    closed_ = chosen == kPowerOff;
+    // The window's close is followed by a quit, which going back takes back.
+    if (!closed_) SDL_FlushEvent(SDL_QUIT);
+    lcd_.invalidate();
   }
 
   // The program's delays pass in real time here, with the screen as it
@@ -145,7 +182,7 @@ class DesktopWindow {
   }
 
   void writeScreenshot() {
-    std::string name = ScreenshotName();
+    std::string name = ScreenshotName(captureDirectory_);
     if (WriteScreenImage(machine_.graphics, name)) {
       std::cerr << "glyphary: screenshot written to " << name << "\n";
     } else {
@@ -160,6 +197,8 @@ class DesktopWindow {
 
   Machine& machine_;
   int scale_;
+  bool fullScreen_;
+  std::string captureDirectory_;
   SdlLifetime sdl_;
   LcdWindow lcd_;
   KeyTranslator keys_;
