@@ -252,6 +252,12 @@ class OptionsBuilder {
     return true;
   }
 
+  void mapCurrentDirectoryAsC() {
+    if (driveOrigins_.count('C')) return;
+    std::error_code failed;
+    mapDrive({'C', fs::current_path(failed).string(), false}, "the current directory");
+  }
+
   // The host directories of the drives and the capture directory exist.
   bool checkHostPaths(std::string& error) const {
     for (const DriveOption& drive : options_.drives) {
@@ -427,7 +433,13 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
   if (!settingsFile.empty() && !ReadSettingsFile(settingsFile, fileSettings, error)) return false;
 
   OptionsBuilder builder(options);
-  if (!builder.apply(fileSettings, error) || !builder.apply(line.settings, error)) return false;
+  if (!builder.apply(fileSettings, error)) return false;
+  // Without a drive on the command line C: is the current directory, as
+  // without the file, unless the file maps C: itself.
+  bool drivesGiven = !line.operands.empty();
+  for (const Setting& setting : line.settings) drivesGiven = drivesGiven || setting.id == kDrive;
+  if (!drivesGiven && !options.drives.empty()) builder.mapCurrentDirectoryAsC();
+  if (!builder.apply(line.settings, error)) return false;
   if (!line.operands.empty()) {
     bool startGiven = false;
     for (const Setting& setting : line.settings) {
