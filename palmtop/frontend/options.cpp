@@ -379,7 +379,7 @@ const char* UsageText() {
          "and the run starts in its root.\n"
          "  --machine P        machine profile: 200lx (default), 100lx, or pc (a foreign machine)\n"
          "  --drive X=DIR      maps drive X (A to E) onto the host directory DIR; ',ro' write-protects it.\n"
-         "                     Without --drive C= or PATH, C: is the current directory. On 200lx and\n"
+         "                     Without --drive or PATH, C: is the current directory. On 200lx and\n"
          "                     100lx, D: is the palmtop's write-protected ROM drive unless --drive D=\n"
          "                     replaces it\n"
          "  --start X:\\PATH    current drive and directory at power-on (default C:\\)\n"
