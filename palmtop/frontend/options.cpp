@@ -140,8 +140,9 @@ bool ReadSettingsFile(const std::string& path, std::vector<Setting>& settings, s
   std::error_code failed;
   fs::file_status status = fs::status(path, failed);
   if (status.type() == fs::file_type::not_found) return true;
-  std::ifstream file(path);
-  if (status.type() != fs::file_type::regular || !file) {
+  std::ifstream file;
+  if (status.type() == fs::file_type::regular) file.open(path);
+  if (!file.is_open()) {
     error = "cannot read the settings file " + Shown(path);
     return false;
   }

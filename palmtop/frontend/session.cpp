@@ -45,7 +45,8 @@ int OpenUnlinkedTemporaryFile() {
 ScriptFile OpenKeyScript(const std::string& path, std::string& error) {
   struct stat status;
   bool regular = path != "-" && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-  ScriptFile input(path == "-" ? stdin : fopen(path.c_str(), "rb"), path == "-" ? [](FILE*) { return 0; } : fclose);
+  ScriptFile input = path == "-" ? ScriptFile(stdin, [](FILE*) { return 0; })  // standard input stays open
+                                 : ScriptFile(fopen(path.c_str(), "rb"), fclose);
   if (!input) {
     error = Reason();
     return ScriptFile(nullptr, fclose);
