@@ -84,42 +84,44 @@ int KeyScriptReader::nextByte() {
   return c;
 }
 
+std::string KeyScriptReader::lineNamed(int line) { return "key script line " + std::to_string(line) + ": "; }
+
 // The text after an opening quote, up to the closing one, into typed_.
 bool KeyScriptReader::readText(std::string& error) {
-  std::string where = "key script line " + std::to_string(line_) + ": ";
-  std::string utf8;
+  int line = line_;
+  utf8_.clear();
   for (int c; (c = nextByte()) != '"';) {
     if (c == EOF) {
-      error = where + "unterminated text " + Quoted("\"" + utf8);
+      error = lineNamed(line) + "unterminated text " + Quoted("\"" + utf8_);
       return false;
     }
-    if (utf8.size() == kLongestTextBytes) break;
-    utf8 += static_cast<char>(c);
+    if (utf8_.size() == kLongestTextBytes) break;
+    utf8_ += static_cast<char>(c);
   }
   typedAt_ = 0;
-  if (!Utf8ToCodePage437(utf8, typed_) && utf8.size() < kLongestTextBytes) {
-    error = where + "text with a character outside code page 437: " + Quoted("\"" + utf8 + "\"");
+  if (!Utf8ToCodePage437(utf8_, typed_) && utf8_.size() < kLongestTextBytes) {
+    error = lineNamed(line) + "text with a character outside code page 437: " + Quoted("\"" + utf8_ + "\"");
     return false;
   }
-  if (utf8.size() == kLongestTextBytes || typed_.size() > kLongestTypedText) {
-    error = where + "text longer than " + std::to_string(kLongestTypedText) + " characters: " + Quoted("\"" + utf8);
+  if (utf8_.size() == kLongestTextBytes || typed_.size() > kLongestTypedText) {
+    error = lineNamed(line) + "text longer than " + std::to_string(kLongestTypedText) +
+            " characters: " + Quoted("\"" + utf8_);
     return false;
   }
   return true;
 }
 
-// A token up to the next white space; a word too long for any token is cut
-// (it is an unknown token all the same).
-std::string KeyScriptReader::readWord(int first) {
-  std::string word(1, static_cast<char>(first));
+// A token up to the next white space, into word_; a word too long for any
+// token is cut (it is an unknown token all the same).
+void KeyScriptReader::readWord(int first) {
+  word_.assign(1, static_cast<char>(first));
   for (int c; (c = getc_unlocked(script_)) != EOF;) {
     if (std::isspace(c)) {
       ungetc(c, script_);
       break;
     }
-    if (word.size() < kLongestWord) word += static_cast<char>(c);
+    if (word_.size() < kLongestWord) word_ += static_cast<char>(c);
   }
-  return word;
 }
 
 bool KeyScriptReader::next(ScriptStep& step, std::string& error) {
@@ -141,17 +143,17 @@ bool KeyScriptReader::next(ScriptStep& step, std::string& error) {
       continue;
     }
     int line = line_;
-    std::string token = readWord(c);
-    auto named = NamedKeys().find(token);
+    readWord(c);
+    auto named = NamedKeys().find(word_);
     KeyPair raw{};
     if (named != NamedKeys().end()) {
       step = {ScriptStep::Kind::Key, named->second, {}};
-    } else if (token.rfind("raw:", 0) == 0 && ParseRaw(token, raw)) {
+    } else if (word_.rfind("raw:", 0) == 0 && ParseRaw(word_, raw)) {
       step = {ScriptStep::Kind::Key, raw, {}};
-    } else if (token.rfind("shot:", 0) == 0 && token.size() > 5 && token.size() < kLongestWord) {
-      step = {ScriptStep::Kind::Shot, {}, token.substr(5)};
+    } else if (word_.rfind("shot:", 0) == 0 && word_.size() > 5 && word_.size() < kLongestWord) {
+      step = {ScriptStep::Kind::Shot, {}, word_.substr(5)};
     } else {
-      error = "key script line " + std::to_string(line) + ": unknown token " + Quoted(token);
+      error = lineNamed(line) + "unknown token " + Quoted(word_);
       return false;
     }
     return true;

@@ -29,13 +29,15 @@ class KeyScriptReader {
   bool next(ScriptStep& step, std::string& error);
 
  private:
+  static std::string lineNamed(int line);
   int nextByte();
   bool readText(std::string& error);
-  std::string readWord(int first);
+  void readWord(int first);
 
   FILE* script_;
   int line_ = 1;
-  std::string typed_;  // a text's characters (code page 437) still to type
+  std::string utf8_, word_;  // the token being read
+  std::string typed_;        // a text's characters (code page 437) still to type
   size_t typedAt_ = 0;
 };
 

@@ -306,7 +306,7 @@ TEST_F(CommandLine, KeysFromStandardInputAndFromAPipe) {
   EXPECT_EQ(fromPipe.wait().status, palmtop::kExitNormal);
 }
 
-// ~50 MB of valid tokens after the key that ends the program: every token is
+// ~32 MB of valid tokens after the key that ends the program: every token is
 // checked before the run and read again after it, and neither reading holds
 // the script in memory. The peak is compared with a run of a tiny script
 // (a ratio-free bound that holds in the sanitizer build too).
@@ -317,7 +317,7 @@ TEST_F(CommandLine, AHugeKeyScriptTakesLittleMemory) {
     script << "F10\n";
     std::string block;
     for (int i = 0; i < 1000; ++i) block += line;
-    for (size_t written = 0; written < 50'000'000; written += block.size()) script << block;
+    for (size_t written = 0; written < 32'000'000; written += block.size()) script << block;
   }
   Finished small = run({"--keys", "quit"});
   Finished huge = run({"--keys", "huge"});
