@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
+#include "palmtop/frontend/settings_file.h"
 #include "palmtop/frontend/shown_value.h"
 
 namespace palmtop {
@@ -129,49 +128,26 @@ bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine& lin
   return true;
 }
 
-std::string Trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// Lines of "name = value", or a flag's name alone; "#" starts a comment line.
-bool ReadSettingsFile(const std::string& path, std::vector<Setting>& settings, std::string& error) {
-  std::error_code failed;
-  fs::file_status status = fs::status(path, failed);
-  if (status.type() == fs::file_type::not_found) return true;
-  std::ifstream file;
-  if (status.type() == fs::file_type::regular) file.open(path);
-  if (!file.is_open()) {
-    error = "cannot read the settings file " + Shown(path);
-    return false;
-  }
-  std::string text;
-  for (int number = 1; std::getline(file, text); ++number) {
-    std::string line = Trimmed(text);
-    if (line.empty() || line[0] == '#') continue;
-    size_t equals = line.find('=');
-    std::string name = Trimmed(line.substr(0, equals));
-    std::string place = Shown(path) + " line " + std::to_string(number) + ": ";
-    const OptionSpec* spec = FindSpec(name);
-    if (!spec) {
-      error = place + "unknown option " + Quoted(name);
+// The settings file's lines as settings, each named by its file and line.
+bool SettingsFromFile(const std::string& path, std::vector<Setting>& settings, std::string& error) {
+  std::vector<SettingsLine> lines;
+  if (!ReadSettingsFile(path, lines, error)) return false;
+  for (const SettingsLine& line : lines) {
+    const OptionSpec* spec = FindSpec(line.name);
+    std::string problem;
+    if (!spec) problem = "unknown option " + Quoted(line.name);
+    else if (!spec->inSettingsFile) problem = Quoted(line.name) + " belongs on the command line";
+    else if (spec->takesValue && line.value.value_or("").empty()) {
+      problem = Quoted(line.name) + " needs a value (" + Shown(line.name) + " = VALUE)";
+    } else if (!spec->takesValue && line.value) {
+      problem = Quoted(line.name) + " takes no value (a line of its own)";
+    }
+    std::string place = Shown(path) + " line " + std::to_string(line.number) + ": ";
+    if (!problem.empty()) {
+      error = place + problem;
       return false;
     }
-    if (!spec->inSettingsFile) {
-      error = place + Quoted(name) + " belongs on the command line";
-      return false;
-    }
-    std::string value = equals == std::string::npos ? "" : Trimmed(line.substr(equals + 1));
-    if (spec->takesValue && value.empty()) {
-      error = place + Quoted(name) + " needs a value (" + name + " = VALUE)";
-      return false;
-    }
-    if (!spec->takesValue && equals != std::string::npos) {
-      error = place + Quoted(name) + " takes no value (a line of its own)";
-      return false;
-    }
-    settings.push_back({spec->id, value, place + name});
+    settings.push_back({spec->id, line.value.value_or(""), place + line.name});
   }
   return true;
 }
@@ -363,14 +339,6 @@ class OptionsBuilder {
 
 }  // namespace
 
-std::string SettingsFilePath() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome && *configHome) return (fs::path(configHome) / "glyphary" / "glyphary.conf").string();
-  const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".config" / "glyphary" / "glyphary.conf").string();
-  return "";
-}
-
 const char* VersionText() { return "glyphary " GLYPHARY_VERSION; }
 
 const char* UsageText() {
@@ -431,7 +399,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
 
   std::vector<Setting> fileSettings;
   std::string settingsFile = line.noConfig ? "" : SettingsFilePath();
-  if (!settingsFile.empty() && !ReadSettingsFile(settingsFile, fileSettings, error)) return false;
+  if (!settingsFile.empty() && !SettingsFromFile(settingsFile, fileSettings, error)) return false;
 
   OptionsBuilder builder(options);
   if (!builder.apply(fileSettings, error)) return false;

@@ -32,9 +32,6 @@ struct Options {
 // Reads the arguments after the program name, over the settings file
 // unless they say --no-config. False with a one-line error.
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
-// $XDG_CONFIG_HOME/glyphary/glyphary.conf, else ~/.config/glyphary/glyphary.conf;
-// empty when neither variable is set.
-std::string SettingsFilePath();
 const char* UsageText();
 // "glyphary" and the version.
 const char* VersionText();
