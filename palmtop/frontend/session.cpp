@@ -32,7 +32,7 @@ int OpenUnlinkedTemporaryFile() {
   std::string directory = std::filesystem::temp_directory_path(failed).string();
   if (failed) directory = "/tmp";
   int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (descriptor >= 0 || errno != EOPNOTSUPP) return descriptor;
+  if (descriptor >= 0) return descriptor;  // else a file system without unnamed files
   std::string pattern = directory + "/glyphary-keys-XXXXXX";
   descriptor = mkostemp(pattern.data(), O_CLOEXEC);
   if (descriptor >= 0) unlink(pattern.c_str());
@@ -48,14 +48,14 @@ ScriptFile OpenKeyScript(const std::string& path, std::string& error) {
   ScriptFile input = path == "-" ? ScriptFile(stdin, [](FILE*) { return 0; })  // standard input stays open
                                  : ScriptFile(fopen(path.c_str(), "rb"), fclose);
   if (!input) {
-    error = Reason();
+    error = "cannot read: " + Reason();
     return ScriptFile(nullptr, fclose);
   }
   if (regular) return input;
   int descriptor = OpenUnlinkedTemporaryFile();
   ScriptFile spool(descriptor >= 0 ? fdopen(descriptor, "w+b") : nullptr, fclose);
   if (!spool) {
-    error = "cannot copy it to a temporary file: " + Reason();
+    error = "cannot copy the script to a temporary file: " + Reason();
     if (descriptor >= 0) close(descriptor);
     return ScriptFile(nullptr, fclose);
   }
@@ -64,7 +64,7 @@ ScriptFile OpenKeyScript(const std::string& path, std::string& error) {
     if (fwrite(chunk.data(), 1, read, spool.get()) != read) break;
   }
   if (ferror(input.get()) || ferror(spool.get()) || fflush(spool.get()) != 0) {
-    error = "cannot copy it to a temporary file: " + Reason();
+    error = "cannot copy the script to a temporary file: " + Reason();
     return ScriptFile(nullptr, fclose);
   }
   rewind(spool.get());
@@ -169,7 +169,7 @@ bool SetUpMachine(const Options& options, Machine& machine, std::string& error) 
   if (!InstallBuiltInPrograms(machine, error)) return false;
   for (const auto& [name, value] : options.environment) machine.setEnvironment(name, value);
   if (!machine.dos.setStart(options.start)) {
-    error = "start directory " + Quoted(options.start) + " does not exist";
+    error = "--start " + Quoted(options.start) + ": the start directory does not exist";
     return false;
   }
   return true;
@@ -182,7 +182,7 @@ int RunSession(const Options& options, Machine& machine, ProgramEntry program, W
   if (!options.keysFile.empty()) {
     script = OpenKeyScript(options.keysFile, error);
     if (!script) {
-      errors << "glyphary: --keys " << Quoted(options.keysFile) << ": cannot read: " << error << "\n";
+      errors << "glyphary: --keys " << Quoted(options.keysFile) << ": " << error << "\n";
       return kExitUsage;
     }
     if (!CheckKeyScript(script.get(), error)) {

@@ -182,7 +182,7 @@ const CommandLineCase kCommandLineCases[] = {
     {"ShotThatCannotBeWritten", {"--keys", "script"}, "", "Tab shot:gone/shot.pbm F10", 4,
      "glyphary: cannot write gone/shot.pbm"},
     {"ControlCharactersEscaped", {"--keys", "quit", "--start", "C:\\\x1b[31m\tX\n"}, "", "", 2,
-     "glyphary: start directory 'C:\\\\x1b[31m\\tX\\n' does not exist"},
+     "glyphary: --start 'C:\\\\x1b[31m\\tX\\n': the start directory does not exist"},
     {"StrayBytesEscaped", {"--bo\xff\xc2\x9bgus"}, "", "", 2, "glyphary: unknown option --bo\\xff\\xc2\\x9bgus (see --help)"},
     {"LongValueCut", {"--machine", std::string(100, 'x')}, "", "", 2,
      "glyphary: --machine '" + std::string(60, 'x') + "...': unknown machine (200lx, 100lx or pc) (see --help)"},
