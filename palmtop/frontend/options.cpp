@@ -185,9 +185,9 @@ std::string ScaleProblem(const std::string& value, int& scale) {
   } catch (...) {
     used = 0;
   }
-  if (used == 0 || used != value.size()) return "the scale is a whole number";
-  if (scale < 1) return "the scale is at least 1";
-  if (scale > kLargestScale) return "the scale is at most " + std::to_string(kLargestScale);
+  if (used == 0 || used != value.size()) return "the scale must be a whole number";
+  if (scale < 1) return "the scale must be at least 1";
+  if (scale > kLargestScale) return "the scale must be at most " + std::to_string(kLargestScale);
   return "";
 }
 
