@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "palmtop/dos/code_page.h"
+#include "palmtop/frontend/shown_value.h"
 
 namespace palmtop {
 
@@ -66,55 +68,113 @@ bool ParseRaw(const std::string& token, KeyPair& key) {
          ParseHexByte(token.substr(second + 1), key.scanCode);
 }
 
+// A UTF-8 character takes at most four bytes: a text longer than this has
+// more characters than it may.
+constexpr size_t kLongestTextBytes = 4 * kLongestTypedText;
+// Longer than any token of the language (a shot's path included).
+constexpr size_t kLongestWord = 4096 + 5;
+
 }  // namespace
 
 KeyPair TypedCharacter(unsigned char code) { return KeyPair{code, ScanCodeOf(code)}; }
 
-bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
-  size_t at = 0;
-  while (at < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[at]);
-    if (std::isspace(c)) {
-      ++at;
-      continue;
+int KeyScriptReader::nextByte() {
+  int c = getc_unlocked(script_);
+  if (c == '\n') ++line_;
+  return c;
+}
+
+std::string KeyScriptReader::lineNamed(int line) { return "key script line " + std::to_string(line) + ": "; }
+
+// The text after an opening quote, up to the closing one, into typed_.
+bool KeyScriptReader::readText(std::string& error) {
+  int line = line_;
+  utf8_.clear();
+  for (int c; (c = nextByte()) != '"';) {
+    if (c == EOF) {
+      error = lineNamed(line) + "unterminated text " + Quoted("\"" + utf8_);
+      return false;
     }
+    if (utf8_.size() == kLongestTextBytes) break;
+    utf8_ += static_cast<char>(c);
+  }
+  typedAt_ = 0;
+  if (!Utf8ToCodePage437(utf8_, typed_) && utf8_.size() < kLongestTextBytes) {
+    error = lineNamed(line) + "text with a character outside code page 437: " + Quoted("\"" + utf8_ + "\"");
+    return false;
+  }
+  if (utf8_.size() == kLongestTextBytes || typed_.size() > kLongestTypedText) {
+    error = lineNamed(line) + "text longer than " + std::to_string(kLongestTypedText) +
+            " characters: " + Quoted("\"" + utf8_);
+    return false;
+  }
+  return true;
+}
+
+// A token up to the next white space, into word_; a word too long for any
+// token is cut (it is an unknown token all the same).
+void KeyScriptReader::readWord(int first) {
+  word_.assign(1, static_cast<char>(first));
+  for (int c; (c = getc_unlocked(script_)) != EOF;) {
+    if (std::isspace(c)) {
+      ungetc(c, script_);
+      break;
+    }
+    if (word_.size() < kLongestWord) word_ += static_cast<char>(c);
+  }
+}
+
+bool KeyScriptReader::next(ScriptStep& step, std::string& error) {
+  error.clear();
+  for (;;) {
+    if (typedAt_ < typed_.size()) {
+      step = {ScriptStep::Kind::Key, TypedCharacter(static_cast<unsigned char>(typed_[typedAt_++])), {}};
+      return true;
+    }
+    int c = nextByte();
+    if (c == EOF) return false;
+    if (std::isspace(c)) continue;
     if (c == '#') {
-      while (at < text.size() && text[at] != '\n') ++at;
+      while (c != '\n' && c != EOF) c = nextByte();
       continue;
     }
     if (c == '"') {
-      size_t close = text.find('"', at + 1);
-      if (close == std::string::npos) {
-        error = "unterminated text in key script: " + text.substr(at, 20);
-        return false;
-      }
-      std::string typed;
-      if (!Utf8ToCodePage437(text.substr(at + 1, close - at - 1), typed)) {
-        error = "text in key script has a character outside code page 437: " + text.substr(at, close - at + 1);
-        return false;
-      }
-      for (unsigned char code : typed) steps.push_back({ScriptStep::Kind::Key, TypedCharacter(code), {}});
-      at = close + 1;
+      if (!readText(error)) return false;
       continue;
     }
-    size_t end = at;
-    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    std::string token = text.substr(at, end - at);
-    at = end;
-    auto named = NamedKeys().find(token);
+    int line = line_;
+    readWord(c);
+    auto named = NamedKeys().find(word_);
     KeyPair raw{};
     if (named != NamedKeys().end()) {
-      steps.push_back({ScriptStep::Kind::Key, named->second, {}});
-    } else if (token.rfind("raw:", 0) == 0 && ParseRaw(token, raw)) {
-      steps.push_back({ScriptStep::Kind::Key, raw, {}});
-    } else if (token.rfind("shot:", 0) == 0 && token.size() > 5) {
-      steps.push_back({ScriptStep::Kind::Shot, {}, token.substr(5)});
+      step = {ScriptStep::Kind::Key, named->second, {}};
+    } else if (word_.rfind("raw:", 0) == 0 && ParseRaw(word_, raw)) {
+      step = {ScriptStep::Kind::Key, raw, {}};
+    } else if (word_.rfind("shot:", 0) == 0 && word_.size() > 5 && word_.size() < kLongestWord) {
+      step = {ScriptStep::Kind::Shot, {}, word_.substr(5)};
     } else {
-      error = "unknown token in key script: " + token;
+      error = lineNamed(line) + "unknown token " + Quoted(word_);
       return false;
     }
+    return true;
   }
-  return true;
+}
+
+bool CheckKeyScript(FILE* script, std::string& error) {
+  KeyScriptReader reader(script);
+  ScriptStep step;
+  while (reader.next(step, error)) {
+  }
+  return error.empty();
+}
+
+bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+  error.clear();
+  if (text.empty()) return true;
+  std::unique_ptr<FILE, int (*)(FILE*)> script(fmemopen(const_cast<char*>(text.data()), text.size(), "r"), fclose);
+  KeyScriptReader reader(script.get());
+  for (ScriptStep step; reader.next(step, error);) steps.push_back(step);
+  return error.empty();
 }
 
 }  // namespace palmtop

@@ -1,6 +1,7 @@
 // The key-script language of headless runs.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,35 @@ struct ScriptStep {
   std::string path;  // for a shot
 };
 
-// Parses a whole script; false with a one-line error naming the bad token.
+// The most characters one "text" token may type.
+inline constexpr size_t kLongestTypedText = 4096;
+
+// Reads a key script a token at a time, so that a script of any length
+// takes little memory.
+class KeyScriptReader {
+ public:
+  explicit KeyScriptReader(FILE* script) : script_(script) {}
+
+  // The next step: true with it; false at the end of the script, or with a
+  // one-line error naming the line of a bad token.
+  bool next(ScriptStep& step, std::string& error);
+
+ private:
+  static std::string lineNamed(int line);
+  int nextByte();
+  bool readText(std::string& error);
+  void readWord(int first);
+
+  FILE* script_;
+  int line_ = 1;
+  std::string utf8_, word_;  // the token being read
+  std::string typed_;        // a text's characters (code page 437) still to type
+  size_t typedAt_ = 0;
+};
+
+// Reads a whole script from a file to its end; false with the first error.
+bool CheckKeyScript(FILE* script, std::string& error);
+// Parses a whole script held in memory; false with a one-line error naming the bad token.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 // The pair the palmtop's keyboard delivers for a typed character of code page 437.
 KeyPair TypedCharacter(unsigned char code);

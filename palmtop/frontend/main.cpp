@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     std::cerr << "glyphary: " << error << " (see --help)\n";
     return palmtop::kExitUsage;
   }
-  if (options.help) {
-    std::cout << palmtop::UsageText();
+  if (options.help || options.version) {
+    std::cout << (options.help ? palmtop::UsageText() : palmtop::VersionText()) << (options.help ? "" : "\n");
     return palmtop::kExitNormal;
   }
   palmtop::Machine machine;

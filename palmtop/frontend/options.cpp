@@ -1,10 +1,156 @@
 #include "palmtop/frontend/options.h"
 
+#include <getopt.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "palmtop/frontend/settings_file.h"
+#include "palmtop/frontend/shown_value.h"
 
 namespace palmtop {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+enum OptionId : int {
+  kHelp = 'h',
+  kMachine = 256,
+  kDrive,
+  kStart,
+  kEnv,
+  kKeys,
+  kScreen,
+  kTrace,
+  kScale,
+  kFullscreen,
+  kCaptureDir,
+  kNoConfig,
+  kVersion,
+};
+
+struct OptionSpec {
+  const char* name;
+  OptionId id;
+  bool takesValue;
+  bool inSettingsFile;  // the rest belong to one run and only make sense on the command line
+};
+
+constexpr OptionSpec kOptionSpecs[] = {
+    {"machine", kMachine, true, true},       {"drive", kDrive, true, true},
+    {"start", kStart, true, true},           {"env", kEnv, true, true},
+    {"keys", kKeys, true, false},            {"screen", kScreen, true, false},
+    {"trace", kTrace, true, false},          {"scale", kScale, true, true},
+    {"fullscreen", kFullscreen, false, true}, {"capture-dir", kCaptureDir, true, true},
+    {"no-config", kNoConfig, false, false},  {"version", kVersion, false, false},
+    {"help", kHelp, false, false},
+};
+
+constexpr int kLargestScale = 16;
+
+// One option as given, with where it was given for the error messages:
+// "--drive" on the command line, "FILE line N: drive" in the settings file.
+struct Setting {
+  OptionId id;
+  std::string value;
+  std::string where;
+};
+
+struct CommandLine {
+  std::vector<Setting> settings;
+  std::vector<std::string> operands;
+  bool noConfig = false;
+  bool help = false;
+  bool version = false;
+};
+
+const OptionSpec* FindSpec(const std::string& name) {
+  for (const OptionSpec& spec : kOptionSpecs) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+// "--name": what the user typed, up to an "=".
+std::string LongOptionTyped(const char* argument) {
+  std::string typed = argument;
+  return typed.substr(0, typed.find('='));
+}
+
+bool IsAmbiguous(const std::string& typed) {
+  int matches = 0;
+  for (const OptionSpec& spec : kOptionSpecs) matches += std::string(spec.name).rfind(typed.substr(2), 0) == 0;
+  return matches > 1;
+}
+
+bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine& line, std::string& error) {
+  std::vector<std::string> words = {"glyphary"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<option> longOptions;
+  for (const OptionSpec& spec : kOptionSpecs) {
+    longOptions.push_back({spec.name, spec.takesValue ? required_argument : no_argument, nullptr, spec.id});
+  }
+  longOptions.push_back({});
+
+  int argc = static_cast<int>(words.size());
+  optind = 0;  // a fresh scan, also when called again
+  opterr = 0;
+  for (int index = -1, id; (id = getopt_long(argc, argv.data(), ":h", longOptions.data(), &index)) != -1; index = -1) {
+    if (id == '?' || id == ':') {
+      const char* argument = argv[optind - 1];
+      bool isLong = std::string(argument).rfind("--", 0) == 0;
+      std::string typed = isLong ? LongOptionTyped(argument) : std::string("-") + static_cast<char>(optopt);
+      if (id == ':') error = "option " + Shown(typed) + " needs a value";
+      else if (isLong && optopt != 0) error = "option " + Shown(typed) + " takes no value";
+      else if (isLong && IsAmbiguous(typed)) error = "ambiguous option " + Shown(typed);
+      else error = "unknown option " + Shown(typed);
+      return false;
+    }
+    std::string where = index >= 0 ? std::string("--") + kOptionSpecs[index].name : "-h";
+    if (optarg && !*optarg) {
+      error = "option " + where + " needs a value";
+      return false;
+    }
+    if (id == kHelp) line.help = true;
+    else if (id == kVersion) line.version = true;
+    else if (id == kNoConfig) line.noConfig = true;
+    else line.settings.push_back({static_cast<OptionId>(id), optarg ? optarg : "", where});
+  }
+  // getopt_long has moved the operands behind the options.
+  line.operands.assign(argv.begin() + optind, argv.begin() + argc);
+  return true;
+}
+
+// The settings file's lines as settings, each named by its file and line.
+bool SettingsFromFile(const std::string& path, std::vector<Setting>& settings, std::string& error) {
+  std::vector<SettingsLine> lines;
+  if (!ReadSettingsFile(path, lines, error)) return false;
+  for (const SettingsLine& line : lines) {
+    const OptionSpec* spec = FindSpec(line.name);
+    std::string problem;
+    if (!spec) problem = "unknown option " + Quoted(line.name);
+    else if (!spec->inSettingsFile) problem = Quoted(line.name) + " belongs on the command line";
+    else if (spec->takesValue && line.value.value_or("").empty()) {
+      problem = Quoted(line.name) + " needs a value (" + Shown(line.name) + " = VALUE)";
+    } else if (!spec->takesValue && line.value) {
+      problem = Quoted(line.name) + " takes no value (a line of its own)";
+    }
+    std::string place = Shown(path) + " line " + std::to_string(line.number) + ": ";
+    if (!problem.empty()) {
+      error = place + problem;
+      return false;
+    }
+    settings.push_back({spec->id, line.value.value_or(""), place + line.name});
+  }
+  return true;
+}
 
 bool ParseDrive(const std::string& value, DriveOption& drive) {
   if (value.size() < 3 || value[1] != '=') return false;
@@ -31,103 +177,252 @@ bool ParseProfile(const std::string& value, MachineProfile& profile) {
   return true;
 }
 
+// The reason `value` is no scale, or nothing.
+std::string ScaleProblem(const std::string& value, int& scale) {
+  size_t used = 0;
+  try {
+    scale = std::stoi(value, &used);
+  } catch (...) {
+    used = 0;
+  }
+  if (used == 0 || used != value.size()) return "the scale must be a whole number";
+  if (scale < 1) return "the scale must be at least 1";
+  if (scale > kLargestScale) return "the scale must be at most " + std::to_string(kLargestScale);
+  return "";
+}
+
+// Builds the options from the settings file and then the command line, each
+// setting over what came before; the host paths are checked once all are in.
+class OptionsBuilder {
+ public:
+  explicit OptionsBuilder(Options& options) : options_(options) {}
+
+  // One source: a drive letter may appear once in it.
+  bool apply(const std::vector<Setting>& settings, std::string& error) {
+    std::set<char> letters;
+    for (const Setting& setting : settings) {
+      std::string given = setting.where + " " + Quoted(setting.value);
+      if (!applyOne(setting, given, letters, error)) {
+        error = given + ": " + error;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // PATH maps drive C: (its directory, or the directory of the file it
+  // names), and the run starts in its root unless --start says otherwise.
+  bool applyPath(const std::string& path, bool startGiven, std::string& error) {
+    std::string given = "PATH " + Quoted(path);
+    std::error_code failed;
+    fs::file_status status = fs::status(path, failed);
+    std::string directory = path;
+    if (fs::is_regular_file(status)) {
+      directory = fs::path(path).parent_path().string();
+      if (directory.empty()) directory = ".";
+    } else if (!fs::is_directory(status)) {
+      error = given + (fs::exists(status) ? " is neither a directory nor a file" : " does not exist");
+      return false;
+    }
+    mapDrive({'C', directory, false}, given);
+    if (!startGiven) options_.start = "C:\\";
+    return true;
+  }
+
+  void mapCurrentDirectoryAsC() {
+    if (driveOrigins_.count('C')) return;
+    std::error_code failed;
+    mapDrive({'C', fs::current_path(failed).string(), false}, "the current directory");
+  }
+
+  // The host directories of the drives and the capture directory exist.
+  bool checkHostPaths(std::string& error) const {
+    for (const DriveOption& drive : options_.drives) {
+      if (!checkDirectory(drive.hostDirectory, driveOrigins_.at(drive.letter), error)) return false;
+    }
+    return options_.captureDirectory.empty() ||
+           checkDirectory(options_.captureDirectory, captureOrigin_, error);
+  }
+
+ private:
+  bool applyOne(const Setting& setting, const std::string& given, std::set<char>& letters, std::string& error) {
+    const std::string& value = setting.value;
+    switch (setting.id) {
+      case kMachine:
+        if (!ParseProfile(value, options_.profile)) return fail("unknown machine (200lx, 100lx or pc)", error);
+        return true;
+      case kDrive: {
+        DriveOption drive;
+        if (!ParseDrive(value, drive)) return fail("bad drive (X=DIR[,ro] with X from A to E)", error);
+        if (!letters.insert(drive.letter).second) {
+          return fail("drive " + std::string(1, drive.letter) + ": is given twice", error);
+        }
+        mapDrive(drive, given);
+        return true;
+      }
+      case kStart:
+        options_.start = value;
+        return true;
+      case kEnv: {
+        size_t equals = value.find('=');
+        if (equals == std::string::npos || equals == 0) return fail("bad environment entry (NAME=VALUE)", error);
+        options_.environment.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        return true;
+      }
+      case kKeys:
+        if (!checkKeysFile(value, error)) return false;
+        options_.keysFile = value;
+        return true;
+      case kScreen:
+        options_.screenFile = value;
+        return true;
+      case kTrace:
+        options_.traceFile = value;
+        return true;
+      case kScale: {
+        int scale = 0;
+        std::string problem = ScaleProblem(value, scale);
+        if (!problem.empty()) return fail(problem, error);
+        options_.scale = scale;
+        return true;
+      }
+      case kFullscreen:
+        options_.fullscreen = true;
+        return true;
+      case kCaptureDir:
+        options_.captureDirectory = value;
+        captureOrigin_ = given;
+        return true;
+      case kHelp:
+      case kNoConfig:
+      case kVersion:
+        break;
+    }
+    return true;
+  }
+
+  static bool fail(const std::string& problem, std::string& error) {
+    error = problem;
+    return false;
+  }
+
+  // A key script is a file to read, a pipe, or "-" for standard input.
+  static bool checkKeysFile(const std::string& path, std::string& error) {
+    if (path == "-") return true;
+    std::error_code failed;
+    fs::file_status status = fs::status(path, failed);
+    if (!fs::exists(status)) return fail("no such file", error);
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) return fail("not a regular file", error);
+    if (access(path.c_str(), R_OK) != 0) return fail("cannot be read", error);
+    return true;
+  }
+
+  static bool checkDirectory(const std::string& path, const std::string& origin, std::string& error) {
+    std::error_code failed;
+    fs::file_status status = fs::status(path, failed);
+    if (fs::is_directory(status)) return true;
+    error = origin + ": " + Quoted(path) + (fs::exists(status) ? " is not a directory" : " does not exist");
+    return false;
+  }
+
+  // A drive replaces what an earlier source mapped on its letter.
+  void mapDrive(const DriveOption& drive, const std::string& given) {
+    std::erase_if(options_.drives, [&](const DriveOption& mapped) { return mapped.letter == drive.letter; });
+    options_.drives.push_back(drive);
+    driveOrigins_[drive.letter] = given;
+  }
+
+  Options& options_;
+  std::map<char, std::string> driveOrigins_;
+  std::string captureOrigin_;
+};
+
 }  // namespace
 
+const char* VersionText() { return "glyphary " GLYPHARY_VERSION; }
+
 const char* UsageText() {
-  return "usage: glyphary [--machine 200lx|100lx|pc] [--drive X=DIR[,ro]]... [--start X:\\PATH]\n"
-         "                [--env NAME=VALUE]... [--keys FILE] [--screen FILE] [--trace FILE]\n"
-         "                [--scale N] [--help]\n"
+  return "usage: glyphary [OPTIONS] [PATH]\n"
          "\n"
-         "Runs Glyphary on a virtual HP palmtop.\n"
-         "  --machine P      machine profile: 200lx (default), 100lx, or pc (a foreign machine)\n"
-         "  --drive X=DIR    maps drive X (A to E) onto the host directory DIR; ',ro' write-protects it.\n"
-         "                   Without --drive, C: is the current directory. On 200lx and 100lx,\n"
-         "                   D: is the palmtop's write-protected ROM drive unless --drive D= replaces it\n"
-         "  --start X:\\PATH  current drive and directory at power-on (default C:\\)\n"
-         "  --env NAME=VALUE adds a variable to the DOS environment\n"
-         "  --keys FILE      runs headless, typing the keys of FILE ('-' for standard input)\n"
-         "  --screen FILE    writes the screen as the run ends (.pbm or .png)\n"
-         "  --trace FILE     writes one line per platform event (mode, bios, tone, exec, print)\n"
-         "  --scale N        the window's pixel scale (default 3)\n"
+         "Runs Glyphary on a virtual HP palmtop. PATH, a directory or a file in one, is drive C:\n"
+         "and the run starts in its root.\n"
+         "  --machine P        machine profile: 200lx (default), 100lx, or pc (a foreign machine)\n"
+         "  --drive X=DIR      maps drive X (A to E) onto the host directory DIR; ',ro' write-protects it.\n"
+         "                     Without --drive or PATH, C: is the current directory. On 200lx and\n"
+         "                     100lx, D: is the palmtop's write-protected ROM drive unless --drive D=\n"
+         "                     replaces it\n"
+         "  --start X:\\PATH    current drive and directory at power-on (default C:\\)\n"
+         "  --env NAME=VALUE   adds a variable to the DOS environment\n"
+         "  --keys FILE        runs headless, typing the keys of FILE ('-' for standard input)\n"
+         "  --screen FILE      writes the screen as the run ends (.pbm or .png)\n"
+         "  --trace FILE       writes one line per platform event (mode, bios, tone, exec, print)\n"
+         "  --scale N          the window's pixel scale, 1 to 16 (default: the largest that fits)\n"
+         "  --fullscreen       the window fills the display\n"
+         "  --capture-dir DIR  where F12 writes its screenshots (default: the current directory)\n"
+         "  --no-config        leaves out the settings file\n"
+         "  --version          prints the version\n"
+         "  -h, --help         prints this help\n"
+         "Options take their value as --option VALUE or --option=VALUE.\n"
+         "\n"
+         "Settings file: $XDG_CONFIG_HOME/glyphary/glyphary.conf (~/.config/glyphary/glyphary.conf),\n"
+         "one option a line without its dashes: 'machine = 100lx', 'drive = A=/media/card,ro',\n"
+         "'fullscreen'; '#' starts a comment line. machine, drive, start, env, scale, fullscreen and\n"
+         "capture-dir may stand there; the command line wins over the file (a drive over the file's\n"
+         "drive of the same letter, PATH over its C:).\n"
          "\n"
          "Key script: tokens separated by white space, '#' comments to the end of the line:\n"
          "  Tab S-Tab Enter Esc BS Up Down Left Right F1..F10 Menu\n"
-         "  \"text\" types each character; raw:CC:SS queues character code CC and scan code SS (hex);\n"
-         "  shot:PATH writes the screen at that point (.pbm or .png)\n"
+         "  \"text\" types each character (at most 4096); raw:CC:SS queues character code CC and\n"
+         "  scan code SS (hex); shot:PATH writes the screen at that point (.pbm or .png)\n"
          "\n"
          "Without --keys the palmtop runs in a desktop window, which takes these keys:\n"
          "  Tab, Shift-Tab, Enter (either one), Esc, Backspace, the arrows, F1..F10: the palmtop's own\n"
          "  letters, digits and signs: as typed (the host's keyboard layout applies; code page 437)\n"
          "  F11, the PC's Menu key, or Alt pressed and released alone: the palmtop's Menu key (C8h)\n"
-         "  F12: writes the screen to glyphary-YYYYMMDD-HHMMSS.png in the current directory\n"
+         "  F12: writes the screen to glyphary-YYYYMMDD-HHMMSS.png in the capture directory\n"
          "Closing the window is the power switch: the run ends (status 0) at the next key it waits for.\n"
          "\n"
          "Exit status: 0 the program ended by itself, 1 the window could not open, 2 usage error,\n"
-         "3 the key input ran out.\n";
+         "3 the key input ran out, 4 the screen, the trace or a shot could not be written.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& option = arguments[i];
-    if (option == "--help" || option == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (option.rfind("--", 0) != 0) {
-      error = "unexpected argument '" + option + "'";
-      return false;
-    }
-    if (i + 1 >= arguments.size()) {
-      error = "option " + option + " needs a value";
-      return false;
-    }
-    const std::string& value = arguments[++i];
-    if (option == "--machine") {
-      if (!ParseProfile(value, options.profile)) {
-        error = "unknown machine '" + value + "' (200lx, 100lx or pc)";
-        return false;
-      }
-    } else if (option == "--drive") {
-      DriveOption drive;
-      if (!ParseDrive(value, drive)) {
-        error = "bad drive '" + value + "' (X=DIR[,ro] with X from A to E)";
-        return false;
-      }
-      options.drives.push_back(drive);
-    } else if (option == "--start") {
-      options.start = value;
-    } else if (option == "--env") {
-      size_t equals = value.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        error = "bad environment entry '" + value + "' (NAME=VALUE)";
-        return false;
-      }
-      options.environment.emplace_back(value.substr(0, equals), value.substr(equals + 1));
-    } else if (option == "--keys") {
-      options.keysFile = value;
-    } else if (option == "--screen") {
-      options.screenFile = value;
-    } else if (option == "--trace") {
-      options.traceFile = value;
-    } else if (option == "--scale") {
-      size_t used = 0;
-      int scale = 0;
-      try {
-        scale = std::stoi(value, &used);
-      } catch (...) {
-        used = 0;
-      }
-      if (used != value.size() || scale < 1 || scale > 16) {
-        error = "bad scale '" + value + "' (1 to 16)";
-        return false;
-      }
-      options.scale = scale;
-    } else {
-      error = "unknown option " + option;
-      return false;
-    }
+  CommandLine line;
+  if (!ReadCommandLine(arguments, line, error)) return false;
+  options.help = line.help;
+  options.version = line.version;
+  if (line.help || line.version) return true;
+  if (line.operands.size() > 1) {
+    error = "unexpected argument " + Quoted(line.operands[1]);
+    return false;
   }
-  return true;
+
+  std::vector<Setting> fileSettings;
+  std::string settingsFile = line.noConfig ? "" : SettingsFilePath();
+  if (!settingsFile.empty() && !SettingsFromFile(settingsFile, fileSettings, error)) return false;
+
+  OptionsBuilder builder(options);
+  if (!builder.apply(fileSettings, error)) return false;
+  // Without a drive on the command line C: is the current directory, as
+  // without the file, unless the file maps C: itself.
+  bool drivesGiven = !line.operands.empty();
+  for (const Setting& setting : line.settings) drivesGiven = drivesGiven || setting.id == kDrive;
+  if (!drivesGiven && !options.drives.empty()) builder.mapCurrentDirectoryAsC();
+  if (!builder.apply(line.settings, error)) return false;
+  if (!line.operands.empty()) {
+    bool startGiven = false;
+    for (const Setting& setting : line.settings) {
+      DriveOption drive;
+      if (setting.id == kDrive && ParseDrive(setting.value, drive) && drive.letter == 'C') {
+        error = "PATH " + Quoted(line.operands[0]) + " and " + setting.where + " " + Quoted(setting.value) +
+                " both map drive C:";
+        return false;
+      }
+      startGiven = startGiven || setting.id == kStart;
+    }
+    if (!builder.applyPath(line.operands[0], startGiven, error)) return false;
+  }
+  return builder.checkHostPaths(error);
 }
 
 }  // namespace palmtop

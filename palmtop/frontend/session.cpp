@@ -1,12 +1,19 @@
 #include "palmtop/frontend/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 
 #include "palmtop/frontend/key_script.h"
+#include "palmtop/frontend/shown_value.h"
 #include "palmtop/graphics/screen_image.h"
 #include "palmtop/programs/built_in_programs.h"
 
@@ -14,35 +21,89 @@ namespace palmtop {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
+using ScriptFile = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+std::string Reason() { return std::strerror(errno); }
+
+// A file of our own that goes when it is closed: nothing is left behind,
+// however the run ends.
+int OpenUnlinkedTemporaryFile() {
+  std::error_code failed;
+  std::string directory = std::filesystem::temp_directory_path(failed).string();
+  if (failed) directory = "/tmp";
+  int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor >= 0) return descriptor;  // else a file system without unnamed files
+  std::string pattern = directory + "/glyphary-keys-XXXXXX";
+  descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor >= 0) unlink(pattern.c_str());
+  return descriptor;
+}
+
+// The key script, open at its start. Standard input and pipes are copied to
+// a temporary file first, so that every script can be read twice: once to
+// check each token before anything runs, then as the program asks for keys.
+ScriptFile OpenKeyScript(const std::string& path, std::string& error) {
+  struct stat status;
+  bool regular = path != "-" && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  ScriptFile input = path == "-" ? ScriptFile(stdin, [](FILE*) { return 0; })  // standard input stays open
+                                 : ScriptFile(fopen(path.c_str(), "rb"), fclose);
+  if (!input) {
+    error = "cannot read: " + Reason();
+    return ScriptFile(nullptr, fclose);
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  text = contents.str();
+  if (regular) return input;
+  int descriptor = OpenUnlinkedTemporaryFile();
+  ScriptFile spool(descriptor >= 0 ? fdopen(descriptor, "w+b") : nullptr, fclose);
+  if (!spool) {
+    error = "cannot copy the script to a temporary file: " + Reason();
+    if (descriptor >= 0) close(descriptor);
+    return ScriptFile(nullptr, fclose);
+  }
+  std::vector<char> chunk(1 << 16);
+  for (size_t read; (read = fread(chunk.data(), 1, chunk.size(), input.get())) > 0;) {
+    if (fwrite(chunk.data(), 1, read, spool.get()) != read) break;
+  }
+  if (ferror(input.get()) || ferror(spool.get()) || fflush(spool.get()) != 0) {
+    error = "cannot copy the script to a temporary file: " + Reason();
+    return ScriptFile(nullptr, fclose);
+  }
+  rewind(spool.get());
+  return spool;
+}
+
+// Before the run: `path` can be written. A file already there is left as it
+// is; a new one is made and removed again.
+bool CheckWritable(const std::string& path, std::string& error) {
+  int descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0 && errno == ENOENT) {
+    descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) unlink(path.c_str());
+  }
+  if (descriptor < 0) {
+    error = "cannot write: " + Reason();
+    return false;
+  }
+  close(descriptor);
   return true;
 }
 
 bool WriteTrace(const Machine& machine, const std::string& path) {
   std::ofstream file(path, std::ios::binary);
   for (const std::string& line : machine.trace.lines()) file << line << '\n';
-  return static_cast<bool>(file);
+  file.close();
+  return !file.fail();
 }
 
 // Feeds the script's keys one at a time, as the program asks for them, and
 // takes each shot when every key before it has been read.
 class ScriptFeeder {
  public:
-  ScriptFeeder(Machine& machine, std::vector<ScriptStep> steps, std::ostream& errors)
-      : machine_(machine), steps_(std::move(steps)), errors_(errors) {}
+  ScriptFeeder(Machine& machine, FILE* script, std::ostream& errors)
+      : machine_(machine), reader_(script), errors_(errors) {}
 
   bool feedNextKey() {
-    while (next_ < steps_.size()) {
-      const ScriptStep& step = steps_[next_++];
+    std::string error;
+    for (ScriptStep step; reader_.next(step, error);) {
       if (step.kind == ScriptStep::Kind::Shot) {
         takeShot(step.path);
         continue;
@@ -55,25 +116,28 @@ class ScriptFeeder {
 
   // Shots that stand after the last key the program read.
   void takeRemainingShots() {
-    while (next_ < steps_.size()) {
-      const ScriptStep& step = steps_[next_++];
+    std::string error;
+    for (ScriptStep step; reader_.next(step, error);) {
       if (step.kind == ScriptStep::Kind::Shot) takeShot(step.path);
     }
   }
 
+  bool shotsWritten() const { return shotsWritten_; }
+
  private:
   void takeShot(const std::string& path) {
-    if (!WriteScreenImage(machine_.graphics, path)) errors_ << "glyphary: cannot write " << path << "\n";
+    if (WriteScreenImage(machine_.graphics, path)) return;
+    errors_ << "glyphary: cannot write " << Shown(path) << "\n";
+    shotsWritten_ = false;
   }
 
   Machine& machine_;
-  std::vector<ScriptStep> steps_;
-  size_t next_ = 0;
+  KeyScriptReader reader_;
   std::ostream& errors_;
+  bool shotsWritten_ = true;
 };
 
-int RunHeadless(Machine& machine, std::vector<ScriptStep> steps, ProgramEntry program, std::ostream& errors) {
-  ScriptFeeder feeder(machine, std::move(steps), errors);
+int RunHeadless(Machine& machine, ScriptFeeder& feeder, ProgramEntry program) {
   machine.keyboard.waitForKeys = [&feeder] { return feeder.feedNextKey(); };
   int status = kExitNormal;
   try {
@@ -94,8 +158,8 @@ bool SetUpMachine(const Options& options, Machine& machine, std::string& error) 
   for (const DriveOption& drive : options.drives) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(drive.hostDirectory, ignored)) {
-      error = "drive " + std::string(1, drive.letter) + ": host directory '" + drive.hostDirectory +
-              "' does not exist";
+      error = "drive " + std::string(1, drive.letter) + ": host directory " + Quoted(drive.hostDirectory) +
+              " is not a directory";
       return false;
     }
     machine.dos.mapDrive(drive.letter, drive.hostDirectory, drive.writeProtected);
@@ -105,7 +169,7 @@ bool SetUpMachine(const Options& options, Machine& machine, std::string& error) 
   if (!InstallBuiltInPrograms(machine, error)) return false;
   for (const auto& [name, value] : options.environment) machine.setEnvironment(name, value);
   if (!machine.dos.setStart(options.start)) {
-    error = "start directory '" + options.start + "' does not exist";
+    error = "--start " + Quoted(options.start) + ": the start directory does not exist";
     return false;
   }
   return true;
@@ -113,36 +177,53 @@ bool SetUpMachine(const Options& options, Machine& machine, std::string& error) 
 
 int RunSession(const Options& options, Machine& machine, ProgramEntry program, WindowRunner window,
                std::ostream& errors) {
-  std::vector<ScriptStep> steps;
+  ScriptFile script(nullptr, fclose);
+  std::string error;
   if (!options.keysFile.empty()) {
-    std::string script, error;
-    if (!ReadWholeFile(options.keysFile, script)) {
-      errors << "glyphary: cannot read key script '" << options.keysFile << "'\n";
+    script = OpenKeyScript(options.keysFile, error);
+    if (!script) {
+      errors << "glyphary: --keys " << Quoted(options.keysFile) << ": " << error << "\n";
       return kExitUsage;
     }
-    if (!ParseKeyScript(script, steps, error)) {
+    if (!CheckKeyScript(script.get(), error)) {
       errors << "glyphary: " << error << "\n";
       return kExitUsage;
     }
+    rewind(script.get());
   } else if (!window) {
     errors << "glyphary: this build has no desktop window; run headless with --keys FILE\n";
     return kExitUsage;
   }
+  for (const auto& [option, path] : {std::pair{"--screen", options.screenFile}, {"--trace", options.traceFile}}) {
+    if (!path.empty() && !CheckWritable(path, error)) {
+      errors << "glyphary: " << option << " " << Quoted(path) << ": " << error << "\n";
+      return kExitUsage;
+    }
+  }
 
   Machine* before = PlugIn(&machine);
-  int status = options.keysFile.empty() ? window(machine, options, program)
-                                        : RunHeadless(machine, std::move(steps), program, errors);
+  int status = kExitNormal;
+  bool written = true;
+  if (script) {
+    ScriptFeeder feeder(machine, script.get(), errors);
+    status = RunHeadless(machine, feeder, program);
+    written = feeder.shotsWritten();
+  } else {
+    status = window(machine, options, program);
+  }
   PlugIn(before);
   // The prompt that follows a program starts on a line of its own.
   if (machine.textScreenMidLine) (machine.textScreen ? *machine.textScreen : std::cout) << '\n';
 
   if (!options.screenFile.empty() && !WriteScreenImage(machine.graphics, options.screenFile)) {
-    errors << "glyphary: cannot write " << options.screenFile << "\n";
+    errors << "glyphary: cannot write " << Shown(options.screenFile) << "\n";
+    written = false;
   }
   if (!options.traceFile.empty() && !WriteTrace(machine, options.traceFile)) {
-    errors << "glyphary: cannot write " << options.traceFile << "\n";
+    errors << "glyphary: cannot write " << Shown(options.traceFile) << "\n";
+    written = false;
   }
-  return status;
+  return written ? status : kExitWriteFailed;
 }
 
 }  // namespace palmtop

@@ -15,7 +15,8 @@ using ProgramEntry = int (*)();
 // Runs the program in a desktop window; returns its exit status.
 using WindowRunner = int (*)(Machine& machine, const Options& options, ProgramEntry program);
 
-enum : int { kExitNormal = 0, kExitUsage = 2, kExitKeysRanOut = 3 };
+// The exit statuses (1, no window, is the window's own).
+enum : int { kExitNormal = 0, kExitUsage = 2, kExitKeysRanOut = 3, kExitWriteFailed = 4 };
 
 // Maps the drives, sets the start directory and the environment. False with
 // a one-line error.

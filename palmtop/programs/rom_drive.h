@@ -1,6 +1,6 @@
 // The palmtop's ROM drive D: a host directory made for one machine, holding
 // the files of the built-in programs, mapped write-protected, and removed
-// when it goes.
+// when it goes, or when the program is stopped by SIGTERM, SIGHUP or SIGINT.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +14,8 @@ namespace palmtop {
 inline constexpr const char* kCommandInterpreterName = "COMMAND.COM";  // in D:\DOS
 inline constexpr const char* kIconEditorName = "ICN200LX.EXE";         // in D:\BIN, on the 200LX only
 
+struct RomDriveRecord;
+
 class RomDrive {
  public:
   // D:\DOS\COMMAND.COM on both palmtops, and D:\BIN\ICN200LX.EXE on the
@@ -26,8 +28,11 @@ class RomDrive {
   const std::filesystem::path& root() const { return root_; }
 
  private:
-  explicit RomDrive(std::filesystem::path root) : root_(std::move(root)) {}
+  RomDrive(std::filesystem::path root, RomDriveRecord& record) : root_(std::move(root)), record_(record) {}
+  bool writeProgramFile(const std::filesystem::path& relative, const std::string& description);
+
   std::filesystem::path root_;
+  RomDriveRecord& record_;  // what a signal handler removes
 };
 
 }  // namespace palmtop

@@ -9,6 +9,8 @@
 set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
+# A developer's own settings file stays out of the test.
+export XDG_CONFIG_HOME=/nonexistent/glyphary-tests
 
 # shellcheck source=../window/session.sh
 source "$helpers/session.sh"

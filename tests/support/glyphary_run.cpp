@@ -1,5 +1,7 @@
 #include "glyphary_run.h"
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -8,6 +10,15 @@
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A developer's own settings file never reaches the tests: the runs of
+// every test program, in process and in child processes, look for it in a
+// directory that does not exist.
+const bool kSettingsFileLeftOut = setenv("XDG_CONFIG_HOME", "/nonexistent/glyphary-tests", 1) == 0;
+
+}  // namespace
 
 bool GlypharyRun::traceHas(const std::string& line) const {
   for (const std::string& traced : trace()) {
