@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
 #ifdef GLYPHARY_WINDOW_MODULE
   if (options.keysFile.empty()) {
     window = palmtop::LoadWindowModule(GLYPHARY_WINDOW_MODULE, error);
-    if (!window) std::cerr << "glyphary: cannot load the desktop window: " << error << "\n";
+    if (!window) {
+      std::cerr << "glyphary: cannot load the desktop window: " << error << "\n";
+      return palmtop::kExitNoWindow;
+    }
   }
 #endif
   return palmtop::RunSession(options, machine, GlypharyMain, window, std::cerr);

@@ -362,7 +362,7 @@ const char* UsageText() {
          "  --no-config        leaves out the settings file\n"
          "  --version          prints the version\n"
          "  -h, --help         prints this help\n"
-         "Options take their value as --option VALUE or --option=VALUE.\n"
+         "Options take their value as --NAME VALUE or --NAME=VALUE.\n"
          "\n"
          "Settings file: $XDG_CONFIG_HOME/glyphary/glyphary.conf (~/.config/glyphary/glyphary.conf),\n"
          "one option a line without its dashes: 'machine = 100lx', 'drive = A=/media/card,ro',\n"

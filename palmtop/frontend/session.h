@@ -16,7 +16,8 @@ using ProgramEntry = int (*)();
 using WindowRunner = int (*)(Machine& machine, const Options& options, ProgramEntry program);
 
 // The exit statuses (1, no window, is the window's own).
-enum : int { kExitNormal = 0, kExitUsage = 2, kExitKeysRanOut = 3, kExitWriteFailed = 4 };
+// kExitNoWindow: the program set graphics mode but no window could open.
+enum : int { kExitNormal = 0, kExitNoWindow = 1, kExitUsage = 2, kExitKeysRanOut = 3, kExitWriteFailed = 4 };
 
 // Maps the drives, sets the start directory and the environment. False with
 // a one-line error.

@@ -6,9 +6,6 @@
 
 namespace palmtop {
 
-// The exit status when the program set graphics mode but no window could open.
-constexpr int kExitNoWindow = 1;
-
 // The window opens when the program first sets mode 6 and closes on mode 3;
 // closing it is the power switch: the run ends at the next key read, with
 // exit status 0.
