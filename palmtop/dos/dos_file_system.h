@@ -120,6 +120,8 @@ class DosFileSystem {
     bool canRead = false;
     bool canWrite = false;
     bool writeProtected = false;
+    bool written = false;
+    std::shared_ptr<const DosDirectory> directory;  // the one that holds it
   };
   // A search walks the names its directory had at find first; each entry
   // is looked at as find next comes to it. Positions count "." and ".."
@@ -138,12 +140,19 @@ class DosFileSystem {
   uint16_t parsePath(const std::string& text, bool keepLastName, DosPath& path) const;
   uint16_t locateDirectory(int drive, const std::vector<std::string>& directory, HostDirectory& found) const;
   // The entry that path.name names in its located directory.
-  uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, DosEntry& entry) const;
+  // `fresh`: looked at on the host now, for a call that changes the entry
+  // or decides by what protects it.
+  uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, bool fresh, DosEntry& entry) const;
   uint16_t enterDirectory(const std::string& path);
   uint16_t createFile(const std::string& name, uint16_t attributes, bool onlyNew, uint16_t& handle);
   OpenFile* openFile(uint16_t handle);
   uint16_t freeHandle() const;
-  uint16_t storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected);
+  uint16_t storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected,
+                       std::shared_ptr<const DosDirectory> directory);
+  // The host calls behind a handle, each open to planned host faults.
+  ssize_t hostTransfer(HostCall call, int descriptor, uint8_t* bytes, size_t count);
+  bool hostSync(HostCall call, int descriptor);
+  bool hostClose(int descriptor);
   // The first position from `from` on whose entry the search finds, with
   // what it sees there; false when there is none.
   bool nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look) const;
