@@ -57,13 +57,17 @@ void CountReportSignal(int) { gReportSignals.fetch_add(1, std::memory_order_rela
 // Set once TakeChangeSignal() has installed the handler.
 std::atomic<bool> gSignalTaken{false};
 
-// Whether SIGIO reaches the handler now: not blocked in this thread, and
-// the handler still in place.
-bool ReportSignalArrives() {
+// Whether SIGIO is taken and not blocked in this thread: one system call.
+bool ReportSignalUnblocked() {
   sigset_t blocked;
-  struct sigaction current {};
   return gSignalTaken.load(std::memory_order_acquire) && pthread_sigmask(SIG_BLOCK, nullptr, &blocked) == 0 &&
-         sigismember(&blocked, SIGIO) == 0 && sigaction(SIGIO, nullptr, &current) == 0 &&
+         sigismember(&blocked, SIGIO) == 0;
+}
+
+// The same, with the handler still in place.
+bool ReportSignalArrives() {
+  struct sigaction current {};
+  return ReportSignalUnblocked() && sigaction(SIGIO, nullptr, &current) == 0 &&
          current.sa_handler == CountReportSignal;
 }
 
@@ -100,12 +104,12 @@ DirectoryCache::DirectoryCache() : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEX
   signalled_ = inotify_ >= 0 && SignalReports(inotify_);
 }
 
-void DirectoryCache::checkSignal() {
-  if (signalled_ && !ReportSignalArrives()) signalled_ = false;
-}
-
 DirectoryCache::~DirectoryCache() {
   if (inotify_ >= 0) ::close(inotify_);
+}
+
+void DirectoryCache::checkSignal() {
+  if (signalled_ && !ReportSignalUnblocked()) signalled_ = false;
 }
 
 std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDirectory, const fs::path& driveRoot) {
@@ -116,7 +120,8 @@ std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDir
       return kept.directory;
     }
   }
-  checkSignal();  // before a directory is kept on the strength of the reports
+  // Before a directory is kept on the strength of the reports.
+  if (signalled_ && !ReportSignalArrives()) signalled_ = false;
   // The watch comes first: a change while the directory is read is reported.
   int watch = -1;
   if (inotify_ >= 0 && ReportsEveryChange(hostDirectory)) {

@@ -40,9 +40,9 @@ class DirectoryCache {
   // Forgets every directory the host has reported a change in since the
   // last call: once at the start of each DOS call, before its reads.
   void catchUp();
-  // Falls back on reading the queue at every call if the signal no longer
-  // arrives (blocked or taken over since): at every key wait, and before a
-  // directory is read.
+  // Falls back on reading the queue at every call if the signal is found
+  // blocked since: at every key wait (one system call). Before a directory
+  // is read, its handler is also checked.
   void checkSignal();
   // The directory as it stood at the last catchUp(); nothing when it cannot be read.
   std::shared_ptr<const DosDirectory> read(const std::filesystem::path& hostDirectory,
