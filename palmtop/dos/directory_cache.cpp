@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 constexpr size_t kKeptDirectories = 8;
 
 // Every change to a directory's names, and to what DOS sees of its entries.
+// A link in the directory's place is not followed: DOS does not read
+// through it either, and so keeps nothing of it.
 constexpr uint32_t kChanges = IN_ATTRIB | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 // File systems whose every change is made on this machine and reported by
 // inotify (statfs magic numbers).

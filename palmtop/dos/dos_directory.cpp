@@ -12,9 +12,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "palmtop/dos/dos_names.h"
@@ -141,9 +143,12 @@ ssize_t ReadDosAttribute(int directory, const std::string& name, char* value, si
   }
   // The directory's descriptor as a path: only the name itself is looked up.
   char path[PATH_MAX];
-  if (std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", directory, name.c_str()) >= static_cast<int>(sizeof path)) {
-    return -1;
-  }
+  constexpr std::string_view kDescriptors = "/proc/self/fd/";
+  char* at = std::copy(kDescriptors.begin(), kDescriptors.end(), path);
+  at = std::to_chars(at, path + 16 + kDescriptors.size(), directory).ptr;
+  if (static_cast<size_t>(at - path) + 1 + name.size() >= sizeof path) return -1;
+  *at++ = '/';
+  std::memcpy(at, name.c_str(), name.size() + 1);
   return lgetxattr(path, kDosAttributeName, value, size);
 }
 
