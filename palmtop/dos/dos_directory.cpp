@@ -184,12 +184,17 @@ int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode) {
 
 namespace {
 
+// A link-free path inside the drive, relative to the drive root.
+std::string PathBeneath(const fs::path& driveRoot, const std::string& target) {
+  const std::string& root = driveRoot.native();
+  return target.size() > root.size() ? target.substr(root.size() + (root.back() == '/' ? 0 : 1)) : std::string();
+}
+
 // The entry `name` of the directory open as `directory`, whose host path is
-// `prefix` and `name`; a link's target is looked at beneath `root`, open as
-// `rootDescriptor`, along `beneath` (its path relative to the root).
-template <typename Beneath>
+// `prefix` and `name`; a link's target is looked at beneath the drive root,
+// open as `rootDescriptor`.
 HostSight Describe(int directory, const std::string& prefix, const std::string& name, const fs::path& driveRoot,
-                   int rootDescriptor, const Beneath& beneath) {
+                   int rootDescriptor) {
   HostSight sight;
   struct stat info {};
   if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return sight;
@@ -202,7 +207,7 @@ HostSight Describe(int directory, const std::string& prefix, const std::string& 
     std::error_code error;
     fs::path target = fs::canonical(prefix + name, error);
     if (error || !IsInside(target, driveRoot)) return sight;
-    std::string relative = beneath(target.string());
+    std::string relative = PathBeneath(driveRoot, target.string());
     size_t slash = relative.rfind('/');
     std::string parentPath = slash == std::string::npos ? std::string() : relative.substr(0, slash);
     std::string base = relative.empty() ? "." : slash == std::string::npos ? relative : relative.substr(slash + 1);
@@ -327,11 +332,6 @@ size_t DosDirectory::find(const std::string& dosName) const {
   return at != names_.end() && at->dosName == dosName ? static_cast<size_t>(at - names_.begin()) : kNotFound;
 }
 
-std::string DosDirectory::beneathRoot(const std::string& target) const {
-  const std::string& root = driveRoot_.native();
-  return target.size() > root.size() ? target.substr(root.size() + (root.back() == '/' ? 0 : 1)) : std::string();
-}
-
 DosDirectory::Sight DosDirectory::see(size_t index, bool fresh, std::optional<fs::path>* linkTarget) const {
   Name& name = names_[index];
   auto now = std::chrono::steady_clock::now();
@@ -341,8 +341,7 @@ DosDirectory::Sight DosDirectory::see(size_t index, bool fresh, std::optional<fs
   Sight sight{Sight::Kind::Nothing, now, 0, {}};
   bool keepable = keepsWhatItSees_;
   for (uint32_t at = name.firstHostName; at < name.firstHostName + name.hostNameCount; ++at) {
-    HostSight host = Describe(descriptor_, hostPrefix_, hostNames_[at], driveRoot_, rootDescriptor_,
-                              [this](const std::string& target) { return beneathRoot(target); });
+    HostSight host = Describe(descriptor_, hostPrefix_, hostNames_[at], driveRoot_, rootDescriptor_);
     keepable = keepable && host.keepable;
     if (!host.visible) continue;
     sight = Sight{Sight::Kind::Seen, now, at, host.look};
@@ -376,7 +375,7 @@ std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh) const {
 int DosDirectory::openContents(const DosEntry& entry, int flags) const {
   flags |= O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   if (entry.targetPath == entry.hostPath) return openat(descriptor_, entry.hostName.c_str(), flags);
-  return OpenBeneath(rootDescriptor_, beneathRoot(entry.targetPath), flags);
+  return OpenBeneath(rootDescriptor_, PathBeneath(driveRoot_, entry.targetPath), flags);
 }
 
 int DosDirectory::createFile(const std::string& hostName) const {

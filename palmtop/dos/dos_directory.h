@@ -122,8 +122,6 @@ class DosDirectory {
   // sight when it may; `linkTarget`, if given, gets where a link's contents
   // live. `fresh`: looks even where a kept sight is young.
   Sight see(size_t index, bool fresh, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
-  // A link-free path inside the drive, relative to the drive root.
-  std::string beneathRoot(const std::string& target) const;
 
   std::filesystem::path hostDirectory_;
   std::filesystem::path driveRoot_;

@@ -68,7 +68,11 @@ class DosFileSystem {
   // that matches nothing; 18 when a find next has no more); 5 for a
   // directory where a file is wanted, a read-only file to change, and a
   // rename onto a name that exists; 19 for every change on a write-protected
-  // drive.
+  // drive. Any host failure is an error, never a short count (but a full
+  // disk's short write): a read that fails after some bytes, a close that
+  // fails, and for a written file the sync of it and of its directory that
+  // its close makes. Deciding by what protects an entry, and changing one,
+  // look at it on the host, not at what was kept of it.
   int currentDrive() const { return currentDrive_; }
   bool selectDrive(int drive);
   // The current directory of a drive without drive and leading backslash
