@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -26,6 +27,20 @@ namespace {
 constexpr uint64_t kDelaySliceMicroseconds = 100000;
 // How often a key wait looks whether queued sound has finished playing.
 constexpr int kSoundCheckMilliseconds = 20;
+
+// SDL turns SIGINT and SIGTERM into a quit event, so that they end a
+// window's run as the power switch does (every operation completes, the ROM
+// drive goes with the machine), but it takes only signals left at their
+// default: the ROM drive's own clean-up stands in for it until the window
+// opens. A signal the parent made us ignore stays ignored.
+void HandSdlTheStoppingSignals() {
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      std::signal(signal, SIG_DFL);
+    }
+  }
+}
 
 // glyphary-YYYYMMDD-HHMMSS.png in `directory` (the current one when empty);
 // a second one within the same second gets -2, -3, ...
@@ -90,6 +105,7 @@ class DesktopWindow {
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY")) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
     }
+    HandSdlTheStoppingSignals();
     std::string error;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
