@@ -3,9 +3,11 @@
 # when they are missing. Usage: install-prerequisites.sh [run|test]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libsdl2-dev)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libsdl2-dev libpng-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(xvfb xdotool x11-apps python3)
+  # imagemagick writes the icon tool's test pictures; shared-mime-info and
+  # libglib2.0-bin (gio) check its MIME type; groff-base and man-db its man page.
+  packages+=(xvfb xdotool x11-apps python3 imagemagick shared-mime-info libglib2.0-bin groff-base man-db)
 fi
 
 missing=()
