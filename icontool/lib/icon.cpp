@@ -1,7 +1,10 @@
 #include "icon.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace icn {
@@ -50,21 +53,20 @@ std::string IconProblem(const uint8_t* bytes, size_t size) {
 }
 
 IconRead ReadIconFile(const std::string& path, Icon& icon, std::string& error, size_t* size) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
     error = std::strerror(errno);
     return IconRead::kUnreadable;
   }
   uint8_t bytes[kIconFileSize];
-  size_t got = std::fread(bytes, 1, sizeof bytes, file);
-  bool failed = std::ferror(file);
+  size_t got = 0;
+  ssize_t count = 0;
+  while (got < sizeof bytes && (count = ::read(descriptor, bytes + got, sizeof bytes - got)) > 0) got += count;
   int readErrno = errno;
-  if (size) {
-    *size = got;
-    if (got == sizeof bytes && std::fseek(file, 0, SEEK_END) == 0) *size = static_cast<size_t>(std::ftell(file));
-  }
-  std::fclose(file);
-  if (failed) {
+  struct stat status;
+  if (size) *size = got == sizeof bytes && ::fstat(descriptor, &status) == 0 ? static_cast<size_t>(status.st_size) : got;
+  ::close(descriptor);
+  if (count < 0) {
     error = std::strerror(readErrno);  // a directory, for one
     return IconRead::kUnreadable;
   }

@@ -4,8 +4,8 @@
 
 namespace icn {
 
-bool WriteIconPng(const Icon& icon, FILE* file, int scale, const Colours& colours, std::string& error) {
-  OneBitPngWriter png(file, kIconWidth * scale, kIconHeight * scale, colours);
+bool WriteIconPng(const Icon& icon, OutputFile& out, int scale, const Colours& colours, std::string& error) {
+  OneBitPngWriter png(out, kIconWidth * scale, kIconHeight * scale, colours);
   std::vector<uint8_t> row((kIconWidth * scale + 7) / 8);
   for (int y = 0; y < kIconHeight; ++y) {
     ScaleBits(icon.row(y), kIconWidth, scale, row.data());

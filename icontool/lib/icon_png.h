@@ -1,7 +1,6 @@
 // An icon as a PNG picture, each pixel drawn as scale x scale.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "icon.h"
@@ -11,6 +10,6 @@ namespace icn {
 
 constexpr int kMaxScale = 64;
 
-bool WriteIconPng(const Icon& icon, FILE* file, int scale, const Colours& colours, std::string& error);
+bool WriteIconPng(const Icon& icon, OutputFile& out, int scale, const Colours& colours, std::string& error);
 
 }  // namespace icn

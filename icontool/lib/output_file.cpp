@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -14,7 +13,10 @@ namespace icn {
 
 namespace {
 
-// The temporary file being written, for the signal handler to remove.
+constexpr const char* kExists = "exists (use --force to replace it)";
+constexpr size_t kBufferBytes = 64 << 10;
+
+// The named temporary file being written, for the signal handler to remove.
 char gPending[4096];
 
 void RemovePendingAndDie(int signal) {
@@ -31,8 +33,8 @@ void WatchSignals() {
 }
 
 void SetPending(const std::string& path) {
-  // Written before the name can matter and cleared before it stops mattering,
-  // so the handler never sees half a name.
+  // The first byte goes last and is cleared first, so the handler never
+  // sees half a name.
   gPending[0] = 0;
   if (path.size() < sizeof gPending) {
     std::memcpy(gPending + 1, path.c_str() + 1, path.size());
@@ -40,14 +42,31 @@ void SetPending(const std::string& path) {
   }
 }
 
-// mkstemp makes the file private; the output gets the mode any new file would.
-mode_t OrdinaryMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+std::string DirectoryOf(const std::string& path) {
+  std::filesystem::path target(path);
+  return target.has_parent_path() ? target.parent_path().string() : ".";
 }
 
-// Renames without replacing an existing file, even one that appeared meanwhile.
+// A hidden name beside `path` of this process's own, new on each call.
+std::string HiddenName(const std::string& path) {
+  static unsigned serial = 0;
+  return (std::filesystem::path(DirectoryOf(path)) / ("." + std::filesystem::path(path).filename().string() + "." +
+                                                      std::to_string(getpid()) + "." + std::to_string(serial++)))
+      .string();
+}
+
+// Gives `name` a hidden name and runs `make` on it until that name was free.
+template <typename Make>
+int WithHiddenName(const std::string& path, std::string& name, Make make) {
+  int result;
+  do {
+    name = HiddenName(path);
+    result = make(name.c_str());
+  } while (result < 0 && errno == EEXIST);
+  return result;
+}
+
+// Renames without replacing an existing file.
 int RenameNoReplace(const char* from, const char* to) {
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
@@ -59,58 +78,105 @@ int RenameNoReplace(const char* from, const char* to) {
 
 }  // namespace
 
-std::string OverwriteProblem(const std::string& path, bool replace) {
-  struct stat status;
-  if (replace || lstat(path.c_str(), &status) != 0) return "";
-  return "exists (use --force to replace it)";
-}
-
 bool OutputFile::open(const std::string& path, bool replace, std::string& error) {
   discard();
-  if (error = OverwriteProblem(path, replace); !error.empty()) return false;
-  std::filesystem::path target(path);
-  std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-  std::string name = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-  WatchSignals();
-  int descriptor = mkstemp(name.data());
+  const std::string directory = DirectoryOf(path);
+  int descriptor = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    WatchSignals();
+    // The mode is that of any new file (the umask applies), not a private one.
+    descriptor = WithHiddenName(path, temporary_, [](const char* name) {
+      return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
+    if (descriptor >= 0) SetPending(temporary_);
+  }
   if (descriptor < 0) {
-    error = "cannot write in " + directory.string() + ": " + std::strerror(errno);
+    error = "cannot write in " + directory + ": " + std::strerror(errno);
+    temporary_.clear();
     return false;
   }
-  SetPending(name);
-  fchmod(descriptor, OrdinaryMode());
-  file_ = fdopen(descriptor, "wb");
+  descriptor_ = descriptor;
+  buffer_.clear();
+  buffer_.reserve(kBufferBytes);
+  writeErrno_ = 0;
   path_ = path;
-  temporary_ = name;
   replace_ = replace;
   return true;
 }
 
+bool OutputFile::write(const void* bytes, size_t size) {
+  if (writeErrno_) return false;
+  const uint8_t* from = static_cast<const uint8_t*>(bytes);
+  if (buffer_.size() + size > kBufferBytes && !flush()) return false;
+  if (size >= kBufferBytes) {
+    buffer_.assign(from, from + size);
+    return flush();
+  }
+  buffer_.insert(buffer_.end(), from, from + size);
+  return true;
+}
+
+bool OutputFile::flush() {
+  for (size_t done = 0; done < buffer_.size();) {
+    ssize_t count = ::write(descriptor_, buffer_.data() + done, buffer_.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      writeErrno_ = count < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<size_t>(count);
+  }
+  buffer_.clear();
+  return true;
+}
+
 bool OutputFile::commit(std::string& error) {
-  bool written = std::fflush(file_) == 0 && !std::ferror(file_);
-  int writeErrno = errno;
-  written = (std::fclose(file_) == 0) && written;
-  file_ = nullptr;
-  if (!written) {
-    error = std::string("cannot write: ") + std::strerror(writeErrno);
+  if (!flush() || writeErrno_) {
+    error = std::string("cannot write: ") + std::strerror(writeErrno_);
     discard();
     return false;
   }
-  int renamed = replace_ ? std::rename(temporary_.c_str(), path_.c_str())
-                         : RenameNoReplace(temporary_.c_str(), path_.c_str());
-  if (renamed != 0) {
-    error = errno == EEXIST ? OverwriteProblem(path_, false) : std::string("cannot rename into place: ") + std::strerror(errno);
+  if (temporary_.empty()) {
+    // The unnamed file gets its name through its /proc link. A link never
+    // replaces a file: one that is to replace the target is linked under a
+    // hidden name and renamed over it below.
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+    auto link = [&](const char* name) { return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW); };
+    std::string hidden;
+    if ((replace_ ? WithHiddenName(path_, hidden, link) : link(path_.c_str())) != 0) {
+      error = errno == EEXIST ? kExists : std::string("cannot put the file in place: ") + std::strerror(errno);
+      discard();
+      return false;
+    }
+    temporary_ = hidden;
+    SetPending(temporary_);
+  }
+  bool closed = ::close(descriptor_) == 0;
+  int closeErrno = errno;
+  descriptor_ = -1;
+  if (!closed) {
+    error = std::string("cannot write: ") + std::strerror(closeErrno);
     discard();
     return false;
   }
-  SetPending("");
-  temporary_.clear();
+  if (!temporary_.empty()) {
+    int renamed = replace_ ? std::rename(temporary_.c_str(), path_.c_str())
+                           : RenameNoReplace(temporary_.c_str(), path_.c_str());
+    if (renamed != 0) {
+      error = errno == EEXIST ? kExists : std::string("cannot rename into place: ") + std::strerror(errno);
+      discard();
+      return false;
+    }
+    SetPending("");
+    temporary_.clear();
+  }
   return true;
 }
 
 void OutputFile::discard() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  buffer_.clear();
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     SetPending("");
@@ -119,9 +185,9 @@ void OutputFile::discard() {
 }
 
 bool WriteOutputFile(const std::string& path, bool replace,
-                     const std::function<bool(FILE*, std::string&)>& write, std::string& error) {
+                     const std::function<bool(OutputFile&, std::string&)>& write, std::string& error) {
   OutputFile output;
-  return output.open(path, replace, error) && write(output.file(), error) && output.commit(error);
+  return output.open(path, replace, error) && write(output, error) && output.commit(error);
 }
 
 }  // namespace icn

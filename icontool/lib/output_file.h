@@ -1,11 +1,14 @@
-// An output written beside its final place under a temporary name and
-// renamed into place only when complete, so that a failed or interrupted
-// run leaves no partial file. Without `replace` an existing file is kept.
+// An output written beside its final place and put there only when
+// complete, so that a failed or interrupted run leaves no partial file.
+// Without `replace` an existing file is kept, even one that appears while
+// the output is being written.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace icn {
 
@@ -16,28 +19,34 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() { discard(); }
 
-  // Creates the temporary file; false with the reason (the target exists
-  // and may not be replaced, the directory is not writable) in `error`.
+  // Creates the unfinished file; false with the reason (the directory is
+  // missing or not writable) in `error`. An existing target is found at commit().
   bool open(const std::string& path, bool replace, std::string& error);
-  FILE* file() const { return file_; }
-  // Closes the temporary file and renames it to the target; false with the
-  // reason when writing or renaming failed, and then nothing is left.
+  // Appends bytes through a buffer; false once writing failed, which
+  // commit() then reports.
+  bool write(const void* bytes, size_t size);
+  // Puts the finished file in place; false with the reason when writing or
+  // placing it failed, and then nothing is left.
   bool commit(std::string& error);
   void discard();
 
  private:
-  std::string path_, temporary_;
-  FILE* file_ = nullptr;
+  std::string path_;
+  // The unfinished file: an unnamed one in the target's directory where the
+  // file system has them (nothing to remove, whatever stops the run), else
+  // one under a hidden temporary name.
+  std::string temporary_;
+  int descriptor_ = -1;
+  std::vector<uint8_t> buffer_;
+  int writeErrno_ = 0;
   bool replace_ = false;
+
+  bool flush();
 };
 
 // Opens `path` as above, lets `write` fill the file (false with its reason
 // to give up) and commits it.
 bool WriteOutputFile(const std::string& path, bool replace,
-                     const std::function<bool(FILE*, std::string&)>& write, std::string& error);
-
-// "" when `path` may be written, otherwise the reason: it exists and
-// `replace` is false.
-std::string OverwriteProblem(const std::string& path, bool replace);
+                     const std::function<bool(OutputFile&, std::string&)>& write, std::string& error);
 
 }  // namespace icn

@@ -7,6 +7,8 @@ namespace icn {
 
 namespace {
 
+constexpr uint64_t kSmallPictureBytes = 512;
+
 void OnError(png_structp png, png_const_charp message) {
   *static_cast<std::string*>(png_get_error_ptr(png)) = message;
   png_longjmp(png, 1);
@@ -14,9 +16,15 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+void WriteToOutput(png_structp png, png_bytep data, png_size_t length) {
+  if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, length)) png_error(png, "cannot write");
+}
+
+void FlushNothing(png_structp) {}
+
 }  // namespace
 
-OneBitPngWriter::OneBitPngWriter(FILE* file, uint32_t width, uint32_t height, const Colours& colours)
+OneBitPngWriter::OneBitPngWriter(OutputFile& out, uint32_t width, uint32_t height, const Colours& colours)
     : gray_(std::memcmp(&colours, &kBlackOnWhite, sizeof colours) == 0), row_((width + 7) / 8) {
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, OnError, OnWarning);
   if (png_) info_ = png_create_info_struct(png_);
@@ -29,7 +37,11 @@ OneBitPngWriter::OneBitPngWriter(FILE* file, uint32_t width, uint32_t height, co
     failed_ = true;
     return;
   }
-  png_init_io(png_, file);
+  png_set_write_fn(png_, &out, WriteToOutput, FlushNothing);
+  // A picture of a few hundred bytes (an icon at scale 1) is stored as it
+  // is: compressing it saves less than a file system block, and zlib's
+  // Huffman tables alone take longer than everything else of its file.
+  if (static_cast<uint64_t>(row_.size()) * height <= kSmallPictureBytes) png_set_compression_level(png_, 0);
   png_set_IHDR(png_, info_, width, height, 1, gray_ ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!gray_) {
@@ -65,6 +77,10 @@ bool OneBitPngWriter::finish() {
 }
 
 void ScaleBits(const uint8_t* bits, int width, int scale, uint8_t* out) {
+  if (scale == 1) {
+    std::memcpy(out, bits, (width + 7) / 8);
+    return;
+  }
   std::memset(out, 0, (static_cast<size_t>(width) * scale + 7) / 8);
   for (int x = 0; x < width; ++x) {
     if (!((bits[x / 8] >> (7 - x % 8)) & 1)) continue;

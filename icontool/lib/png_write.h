@@ -5,9 +5,10 @@
 #include <png.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "output_file.h"
 
 namespace icn {
 
@@ -27,7 +28,7 @@ class OneBitPngWriter {
  public:
   // Black on white is written as one-bit grayscale, other colours as a
   // two-entry palette.
-  OneBitPngWriter(FILE* file, uint32_t width, uint32_t height, const Colours& colours);
+  OneBitPngWriter(OutputFile& out, uint32_t width, uint32_t height, const Colours& colours);
   OneBitPngWriter(const OneBitPngWriter&) = delete;
   OneBitPngWriter& operator=(const OneBitPngWriter&) = delete;
   ~OneBitPngWriter();

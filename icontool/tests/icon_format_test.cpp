@@ -47,9 +47,10 @@ TEST_P(IconRoundTrip, ComesBackBitForBitWithPadBitsZero) {
   std::string error;
   ASSERT_EQ(ReadIconFile(dir / "in.ICN", icon, error), IconRead::kValid) << error;
 
-  FILE* png = std::fopen((dir / "icon.png").c_str(), "wb");
+  OutputFile png;
+  ASSERT_TRUE(png.open(dir / "icon.png", false, error)) << error;
   ASSERT_TRUE(WriteIconPng(icon, png, trip.scale, trip.colours, error)) << error;
-  std::fclose(png);
+  ASSERT_TRUE(png.commit(error)) << error;
   GrayImage image;
   ASSERT_TRUE(ReadImage(dir / "icon.png", image, error)) << error;
   EXPECT_EQ(image.width, kIconWidth * trip.scale);

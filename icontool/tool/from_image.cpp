@@ -70,11 +70,7 @@ int RunFromImage(int argc, char** argv) {
     }
     const auto bytes = IconFromImage(image, fit).fileBytes();
     std::string target = output.targetFor(input, ".ICN");
-    auto write = [&](FILE* file, std::string& problem) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return true;
-      problem = "cannot write";
-      return false;
-    };
+    auto write = [&](OutputFile& out, std::string&) { return out.write(bytes.data(), bytes.size()); };
     if (!WriteOutputFile(target, output.force, write, error)) {
       Complain(target + ": " + error);
       status = kExitBadInput;

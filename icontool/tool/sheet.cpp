@@ -81,10 +81,10 @@ Cell ReadCell(const std::string& path) {
   return cell;
 }
 
-bool WriteSheet(const std::vector<std::string>& files, int columns, int scale, FILE* file, std::string& error) {
+bool WriteSheet(const std::vector<std::string>& files, int columns, int scale, OutputFile& out, std::string& error) {
   const int rows = static_cast<int>((files.size() + columns - 1) / columns);
   const int width = columns * kCellWidth;
-  OneBitPngWriter png(file, static_cast<uint32_t>(width) * scale, static_cast<uint32_t>(rows) * kCellHeight * scale,
+  OneBitPngWriter png(out, static_cast<uint32_t>(width) * scale, static_cast<uint32_t>(rows) * kCellHeight * scale,
                       kBlackOnWhite);
   std::vector<uint8_t> row((width + 7) / 8), scaled((width * scale + 7) / 8);
   std::vector<Cell> cells;
@@ -142,7 +142,7 @@ int RunSheet(int argc, char** argv) {
     return kExitBadInput;
   }
   std::string error;
-  auto write = [&](FILE* file, std::string& problem) { return WriteSheet(found.files, columns, scale, file, problem); };
+  auto write = [&](OutputFile& out, std::string& problem) { return WriteSheet(found.files, columns, scale, out, problem); };
   if (!WriteOutputFile(output, force, write, error)) {
     Complain(output + ": " + error);
     return kExitBadInput;
