@@ -57,33 +57,11 @@ void RowToLuma(const png_byte* rgba, int width, uint8_t* luma) {
   for (int x = 0; x < width; ++x, rgba += 4) luma[x] = Luma(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
-}  // namespace
-
-bool ReadPng(const std::string& path, GrayImage& image, std::string& error) {
-  PngReader reader;
-  reader.file = std::fopen(path.c_str(), "rb");
-  if (!reader.file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  uint32_t width = 0, height = 0;
-  if (!HeaderSize(reader.file, width, height)) {
-    error = "not a readable PNG: no header chunk";
-    return false;
-  }
-  if (error = SizeProblem(width, height); !error.empty()) return false;
-
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
-  if (reader.png) reader.info = png_create_info_struct(reader.png);
-  if (!reader.info) {
-    error = "out of memory";
-    return false;
-  }
-  if (setjmp(png_jmpbuf(reader.png))) {
-    // The default reader says only "Read Error" when the file ends early.
-    error = "not a readable PNG: " + (reader.message == "Read Error" ? "the file ends too early" : reader.message);
-    return false;
-  }
+// Reads the picture through libpng; false when libpng reported an error,
+// its message in reader.message. (Kept apart from the caller's strings:
+// libpng's errors return here by longjmp.)
+bool Decode(PngReader& reader, uint32_t width, uint32_t height, GrayImage& image) {
+  if (setjmp(png_jmpbuf(reader.png))) return false;
   png_set_user_limits(reader.png, kMaxImageSide, kMaxImageSide);
   png_set_chunk_malloc_max(reader.png, kMaxChunkBytes);
   png_set_chunk_cache_max(reader.png, kMaxCachedChunks);
@@ -118,6 +96,36 @@ bool ReadPng(const std::string& path, GrayImage& image, std::string& error) {
     for (uint32_t y = 0; y < height; ++y) RowToLuma(rows[y], image.width, &image.luma[y * width]);
   }
   png_read_end(reader.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool ReadPng(const std::string& path, GrayImage& image, std::string& error) {
+  PngReader reader;
+  reader.file = std::fopen(path.c_str(), "rb");
+  if (!reader.file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  uint32_t width = 0, height = 0;
+  if (!HeaderSize(reader.file, width, height)) {
+    error = "not a readable PNG: no header chunk";
+    return false;
+  }
+  if (error = SizeProblem(width, height); !error.empty()) return false;
+
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
+  if (reader.png) reader.info = png_create_info_struct(reader.png);
+  if (!reader.info) {
+    error = "out of memory";
+    return false;
+  }
+  if (!Decode(reader, width, height, image)) {
+    // The default reader says only "Read Error" when the file ends early.
+    error = "not a readable PNG: " + (reader.message == "Read Error" ? "the file ends too early" : reader.message);
+    return false;
+  }
   return true;
 }
 

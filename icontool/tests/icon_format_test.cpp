@@ -1,6 +1,7 @@
 // The icon format library: icon files, the PNG round trip, the picture readers.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include "icon_fit.h"
@@ -184,6 +185,65 @@ std::vector<Picture> Pictures() {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureReading, testing::ValuesIn(Pictures()),
                          [](const auto& info) { return info.param.name; });
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  std::string body = type + data;
+  uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+  return BigEndian(data.size()) + body + BigEndian(crc);
+}
+
+std::string Deflate(const std::string& raw) {
+  uLongf size = compressBound(raw.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+// `size` zero bytes deflated, made a piece at a time so that they never
+// take that memory here.
+std::string DeflatedZeros(size_t size) {
+  z_stream stream{};
+  deflateInit(&stream, 9);
+  std::string zeros(64 << 10, '\0'), out, piece(64 << 10, '\0');
+  for (size_t left = size; ;) {
+    size_t now = std::min(left, zeros.size());
+    stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(now);
+    left -= now;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+      stream.avail_out = static_cast<uInt>(piece.size());
+      deflate(&stream, left ? Z_NO_FLUSH : Z_FINISH);
+      out.append(piece.data(), piece.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (!left) break;
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(PngLimits, ACompressedTextBombIsNotInflated) {
+  // A 3 x 2 one-bit picture with a text chunk that inflates to 64 MiB.
+  std::string png = PngHeader(3, 2).substr(0, 8) +
+                    Chunk("IHDR", BigEndian(3) + BigEndian(2) + std::string("\x01\x00\x00\x00\x00", 5)) +
+                    Chunk("zTXt", std::string("Comment\0\0", 9) + DeflatedZeros(64 << 20)) +
+                    Chunk("IDAT", Deflate(std::string("\0\x5f\0\xbf", 4))) + Chunk("IEND", "");
+  TempDir dir;
+  test::WriteBytes(dir / "bomb.png", std::vector<uint8_t>(png.begin(), png.end()));
+  long before = PeakResidentKiB();
+  GrayImage image;
+  std::string error;
+  ASSERT_TRUE(ReadImage(dir / "bomb.png", image, error)) << error;
+  EXPECT_EQ(image.luma, kSmallLuma);
+  EXPECT_LT(PeakResidentKiB() - before, 4 << 10);
+}
 
 // ---- pictures made into icons ----
 
