@@ -29,7 +29,11 @@ void WatchSignals() {
   static bool watching = false;
   if (watching) return;
   watching = true;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, RemovePendingAndDie);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler != SIG_IGN) ::signal(signal, RemovePendingAndDie);  // an ignored one stays ignored
+  }
 }
 
 void SetPending(const std::string& path) {
@@ -81,9 +85,9 @@ int RenameNoReplace(const char* from, const char* to) {
 bool OutputFile::open(const std::string& path, bool replace, std::string& error) {
   discard();
   const std::string directory = DirectoryOf(path);
+  WatchSignals();
   int descriptor = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    WatchSignals();
     // The mode is that of any new file (the umask applies), not a private one.
     descriptor = WithHiddenName(path, temporary_, [](const char* name) {
       return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
