@@ -10,8 +10,9 @@ namespace icn {
 
 namespace {
 
-// Netpbm and XBM files of the largest accepted picture stay well below this.
-constexpr std::streamoff kMaxTextImageBytes = 256ll << 20;
+// Netpbm and XBM files are read whole: a binary one of the largest accepted
+// picture is at most 96 MiB (16-bit colour).
+constexpr std::streamoff kMaxTextImageBytes = 128ll << 20;
 
 }  // namespace
 
@@ -50,8 +51,7 @@ bool ReadImage(const std::string& path, GrayImage& image, std::string& error) {
   }
   file.seekg(0, std::ios::end);
   if (file.tellg() > kMaxTextImageBytes) {
-    error = "file too large for a picture of at most " + std::to_string(kMaxImageSide) + " x " +
-            std::to_string(kMaxImageSide) + " pixels";
+    error = "file too large: netpbm and XBM pictures are read up to 128 MiB";
     return false;
   }
   file.seekg(0);
