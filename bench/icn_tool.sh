@@ -8,7 +8,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GLYPHARY_BENCH_DIR:-$here/build-bench}"
-if ! command -v mogrify >/dev/null || ! command -v python3 >/dev/null; then
+mogrify=/usr/bin/mogrify
+if [ ! -x "$mogrify" ] || ! command -v python3 >/dev/null; then
   echo "glyphary-icn figures skipped: they need ImageMagick and Python 3 (apt-get install imagemagick python3)"
   exit 77
 fi
@@ -46,7 +47,7 @@ for round in 1 2 3 4 5; do
   start=$(now)
   "$tool" to-png -d "$work/png" "$work"/icons/*.ICN
   middle=$(now)
-  mogrify -path "$work/magick" -size 44x32 -depth 8 -format png "gray:$work/gray/*.gray"
+  "$mogrify" -path "$work/magick" -size 44x32 -depth 8 -format png "gray:$work/gray/*.gray"
   end=$(now)
   ratios+=("$(((end - middle) * 100 / (middle - start))) $(((middle - start) / 1000000)) $(((end - middle) / 1000000))")
 done
