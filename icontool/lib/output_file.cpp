@@ -109,33 +109,33 @@ bool OutputFile::open(const std::string& path, bool replace, std::string& error)
 }
 
 bool OutputFile::write(const void* bytes, size_t size) {
-  if (writeErrno_) return false;
   const uint8_t* from = static_cast<const uint8_t*>(bytes);
   if (buffer_.size() + size > kBufferBytes && !flush()) return false;
-  if (size >= kBufferBytes) {
-    buffer_.assign(from, from + size);
-    return flush();
-  }
+  if (size >= kBufferBytes) return writeAll(from, size);
   buffer_.insert(buffer_.end(), from, from + size);
   return true;
 }
 
 bool OutputFile::flush() {
-  for (size_t done = 0; done < buffer_.size();) {
-    ssize_t count = ::write(descriptor_, buffer_.data() + done, buffer_.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      writeErrno_ = count < 0 ? errno : EIO;
-      return false;
-    }
-    done += static_cast<size_t>(count);
-  }
+  bool written = writeAll(buffer_.data(), buffer_.size());
   buffer_.clear();
-  return true;
+  return written;
+}
+
+bool OutputFile::writeAll(const uint8_t* bytes, size_t size) {
+  for (size_t done = 0; done < size && !writeErrno_;) {
+    ssize_t count = ::write(descriptor_, bytes + done, size - done);
+    if (count > 0) {
+      done += static_cast<size_t>(count);
+    } else if (count == 0 || errno != EINTR) {
+      writeErrno_ = count < 0 ? errno : EIO;
+    }
+  }
+  return !writeErrno_;
 }
 
 bool OutputFile::commit(std::string& error) {
-  if (!flush() || writeErrno_) {
+  if (!flush()) {
     error = std::string("cannot write: ") + std::strerror(writeErrno_);
     discard();
     return false;

@@ -42,6 +42,7 @@ class OutputFile {
   bool replace_ = false;
 
   bool flush();
+  bool writeAll(const uint8_t* bytes, size_t size);
 };
 
 // Opens `path` as above, lets `write` fill the file (false with its reason
