@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tool_run.h"
@@ -64,6 +65,7 @@ TEST_P(ToolBadInput, FailsClearlyAndLeavesNoOutput) {
   std::string message = input.message;
   for (size_t at; (at = message.find("$D")) != std::string::npos;) message.replace(at, 2, dir.path().string());
   EXPECT_EQ(result.err.rfind("glyphary-icn: ", 0), 0u) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;  // one line
   EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
   EXPECT_EQ(dir.files(), input.filesAfter);
 }

@@ -11,8 +11,7 @@ namespace icn {
 void Complain(const std::string& message) { std::cerr << kProgram << ": " << message << "\n"; }
 
 int UsageError(const std::string& command, const std::string& message) {
-  Complain(message);
-  std::cerr << "Try '" << kProgram << " " << command << " --help'.\n";
+  Complain(message + " (see '" + kProgram + " " + command + " --help')");
   return kExitUsage;
 }
 

@@ -38,8 +38,7 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    icn::Complain("no command given");
-    std::cerr << "Try 'glyphary-icn --help'.\n";
+    icn::Complain("no command given (see 'glyphary-icn --help')");
     return icn::kExitUsage;
   }
   const char* name = argv[1];
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (!std::strcmp(name, command.name)) return command.run(argc - 1, argv + 1);
   }
-  icn::Complain(std::string("unknown command '") + name + "'");
-  std::cerr << "Try 'glyphary-icn --help'.\n";
+  icn::Complain(std::string("unknown command '") + name + "' (see 'glyphary-icn --help')");
   return icn::kExitUsage;
 }
