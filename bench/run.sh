@@ -2,7 +2,8 @@
 # Builds the benchmarks and runs them: each figure measured beside its bound
 # in the same run (repeated, the benchmarks interleaved at random) and
 # printed as a ratio with its goal; then the window's figures under Xvfb
-# (window.sh) and the instruction counts under callgrind (callgrind.sh).
+# (window.sh), glyphary-icn's (icn_tool.sh) and the instruction counts under
+# callgrind (callgrind.sh).
 # Extra arguments go to the benchmark binary (--benchmark_filter=REGEX, ...).
 # The build directory is build-bench unless GLYPHARY_BENCH_DIR names
 # another. Exit status 1 when a goal is missed.
@@ -23,6 +24,8 @@ results="$build/bench-results.json"
 python3 "$here/bench/report.py" "$results" || status=1
 echo
 bash "$here/bench/window.sh" "$build" || { code=$?; [ "$code" -eq 77 ] || status=1; }
+echo
+GLYPHARY_BENCH_DIR="$build" bash "$here/bench/icn_tool.sh" || { code=$?; [ "$code" -eq 77 ] || status=1; }
 echo
 if command -v valgrind >/dev/null; then
   bash "$here/bench/callgrind.sh" "$build/glyphary"

@@ -4,12 +4,15 @@
 # Usage: install-prerequisites.sh [run|test]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-test}" = test ]; then
-  # GoogleTest; the window under Xvfb with a window manager; the man page,
-  # the desktop entry and the Debian package; the fonts the font tables come from.
+  # GoogleTest; the window under Xvfb with a window manager; the man pages,
+  # the desktop entry and the Debian package; the fonts the font tables come
+  # from; imagemagick writes the icon tool's test pictures, shared-mime-info
+  # and libglib2.0-bin (gio) check its MIME type.
   packages+=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-apps x11-utils openbox
-             bash-completion groff man-db desktop-file-utils dpkg-dev xfonts-base)
+             bash-completion groff man-db desktop-file-utils dpkg-dev xfonts-base
+             imagemagick shared-mime-info libglib2.0-bin)
 fi
 
 missing=()

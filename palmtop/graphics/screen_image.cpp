@@ -1,8 +1,10 @@
 #include "palmtop/graphics/screen_image.h"
 
+#include <png.h>
+
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <csetjmp>
 #include <fstream>
 #include <iterator>
 
@@ -12,60 +14,14 @@ namespace {
 
 constexpr int kMaxPngScale = 16;  // keeps the image within memory however the scale came about
 
-void AppendBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
 }
 
-uint32_t Crc32(const uint8_t* bytes, size_t length) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> entries{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entries[n] = c;
-    }
-    return entries;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < length; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
+void IgnoreFlush(png_structp) {}
 
-uint32_t Adler32(const std::vector<uint8_t>& bytes) {
-  uint32_t a = 1, b = 0;
-  for (uint8_t byte : bytes) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
-}
-
-void AppendChunk(std::vector<uint8_t>& png, const char type[4], const std::vector<uint8_t>& data) {
-  AppendBigEndian32(png, static_cast<uint32_t>(data.size()));
-  size_t typeStart = png.size();
-  png.insert(png.end(), type, type + 4);
-  png.insert(png.end(), data.begin(), data.end());
-  AppendBigEndian32(png, Crc32(png.data() + typeStart, png.size() - typeStart));
-}
-
-// A zlib stream of stored (uncompressed) deflate blocks.
-std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
-  std::vector<uint8_t> out = {0x78, 0x01};
-  size_t offset = 0;
-  do {
-    size_t length = std::min<size_t>(raw.size() - offset, 65535);
-    bool last = offset + length == raw.size();
-    out.push_back(last ? 1 : 0);
-    out.push_back(static_cast<uint8_t>(length & 0xFF));
-    out.push_back(static_cast<uint8_t>(length >> 8));
-    out.push_back(static_cast<uint8_t>(~length & 0xFF));
-    out.push_back(static_cast<uint8_t>((~length >> 8) & 0xFF));
-    out.insert(out.end(), raw.begin() + offset, raw.begin() + offset + length);
-    offset += length;
-  } while (offset < raw.size());
-  AppendBigEndian32(out, Adler32(raw));
-  return out;
-}
+void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 bool EndsWithPng(const std::string& path) {
   if (path.size() < 4) return false;
@@ -108,31 +64,31 @@ std::vector<uint8_t> EncodePng(const GraphicsEngine& graphics, int scale) {
   scale = std::clamp(scale, 1, kMaxPngScale);
   uint32_t width = static_cast<uint32_t>(graphics.width()) * scale;
   uint32_t height = static_cast<uint32_t>(graphics.height()) * scale;
-  size_t rowBytes = (width + 7) / 8;
 
+  std::vector<uint8_t> png;
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, nullptr);
+  png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+  // Only running out of memory can stop the encoder: the result is then empty.
+  std::vector<uint8_t> row((width + 7) / 8);
+  if (!info || setjmp(png_jmpbuf(writer))) {
+    png_destroy_write_struct(&writer, &info);
+    png.clear();
+    return png;
+  }
+  png_set_write_fn(writer, &png, AppendToVector, IgnoreFlush);
+  png_set_IHDR(writer, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(writer, info);
   // One-bit grayscale: 0 is black, so ink bits are written as 0.
-  std::vector<uint8_t> raw;
-  raw.reserve((rowBytes + 1) * height);
-  std::vector<uint8_t> row(rowBytes);
   for (int y = 0; y < graphics.height(); ++y) {
     std::fill(row.begin(), row.end(), 0);
     for (uint32_t x = 0; x < width; ++x) {
       if (!graphics.pixel(static_cast<int>(x / scale), y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
-    for (int copy = 0; copy < scale; ++copy) {
-      raw.push_back(0);  // filter type None
-      raw.insert(raw.end(), row.begin(), row.end());
-    }
+    for (int copy = 0; copy < scale; ++copy) png_write_row(writer, row.data());
   }
-
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> header;
-  AppendBigEndian32(header, width);
-  AppendBigEndian32(header, height);
-  header.insert(header.end(), {1, 0, 0, 0, 0});  // bit depth 1, grayscale, deflate, no filter, no interlace
-  AppendChunk(png, "IHDR", header);
-  AppendChunk(png, "IDAT", StoredZlib(raw));
-  AppendChunk(png, "IEND", {});
+  png_write_end(writer, nullptr);
+  png_destroy_write_struct(&writer, &info);
   return png;
 }
 

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
+#include "palmtop/graphics/lcd_colours.h"
+
 namespace palmtop {
 
 namespace {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
-constexpr Rgb kPaper{0xB4, 0xC0, 0xA4};   // the light gray-green of the palmtop's LCD
-constexpr Rgb kInk{0x1E, 0x24, 0x22};
-constexpr Rgb kBezel{0x3A, 0x3D, 0x3F};   // around the screen when the window is larger
+constexpr Rgb kBezel{0x3A, 0x3D, 0x3F};  // around the screen when the window is larger
 // The largest scale a fitted window takes: beyond it a pixel is a blot.
 constexpr int kMaxFittedScale = 4;
 
-Uint32 Colour(const SDL_Surface* surface, Rgb rgb) { return SDL_MapRGB(surface->format, rgb.r, rgb.g, rgb.b); }
+Uint32 Colour(const SDL_Surface* surface, Rgb rgb) { return SDL_MapRGB(surface->format, rgb.red, rgb.green, rgb.blue); }
 
 // Where the screen lies in the window: the largest whole scale that fits, centred.
 struct Placement {
@@ -49,7 +46,7 @@ ByteRect ChangedBytes(const std::vector<uint8_t>& before, const std::vector<uint
 // Paints the pixels of `area` as runs of one colour, so that any surface
 // format and any clipping are SDL's business.
 void PaintArea(SDL_Surface* surface, const Placement& place, const GraphicsEngine& graphics, const ByteRect& area) {
-  const Uint32 ink = Colour(surface, kInk), paper = Colour(surface, kPaper);
+  const Uint32 ink = Colour(surface, kLcdInk), paper = Colour(surface, kLcdPaper);
   int firstX = area.left * 8, endX = std::min(graphics.width(), (area.right + 1) * 8);
   for (int y = area.top; y <= area.bottom; ++y) {
     int runStart = firstX;
@@ -115,7 +112,7 @@ void LcdWindow::present(const GraphicsEngine& graphics) {
   const std::vector<uint8_t>& pixels = graphics.pixels();
   Placement place = PlaceScreen(surface, graphics);
   if (redrawAll_ || shown_.size() != pixels.size()) {
-    SDL_FillRect(surface, nullptr, Colour(surface, fullScreen_ ? kPaper : kBezel));
+    SDL_FillRect(surface, nullptr, Colour(surface, fullScreen_ ? kLcdPaper : kBezel));
     PaintArea(surface, place, graphics, ByteRect{0, graphics.height() - 1, 0, graphics.bytesPerRow() - 1});
     SDL_UpdateWindowSurface(window_);
   } else {

@@ -2,10 +2,12 @@
 #include "palmtop/graphics/screen_image.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,28 @@ GraphicsEngine Sample() {
   return g;
 }
 
-uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-  return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
-}
+// A PNG decoded by libpng to one byte per pixel; empty when libpng refuses it.
+struct DecodedPng {
+  uint32_t width = 0, height = 0;
+  int bitDepth = 0, colourType = -1;
+  std::vector<uint8_t> gray;
+};
 
-uint32_t Crc32(const uint8_t* bytes, size_t length) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < length; ++i) {
-    crc ^= bytes[i];
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  return ~crc;
+DecodedPng Decode(const std::vector<uint8_t>& bytes) {
+  DecodedPng decoded;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return decoded;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> gray(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr)) return decoded;
+  decoded.width = image.width;
+  decoded.height = image.height;
+  decoded.gray = std::move(gray);
+  // The header's own fields, as written.
+  decoded.bitDepth = bytes[24];
+  decoded.colourType = bytes[25];
+  return decoded;
 }
 
 std::filesystem::path TempPath(const std::string& name) {
@@ -73,70 +86,44 @@ TEST(ScreenImage, WrittenPbmReadsBackAndUnwritablePathsFail) {
   std::filesystem::remove(path);
 }
 
-TEST(ScreenImage, PngHasItsSignatureHeaderChunksAndDarkInk) {
+TEST(ScreenImage, PngIsOneBitGrayWithDarkInkAndEachPixelScaled) {
   const int scale = 2;
-  std::vector<uint8_t> png = EncodePng(Sample(), scale);
-  const std::vector<uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  ASSERT_GT(png.size(), 8u + 25 + 12);
-  EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8), signature);
-
-  // Walk the chunks, checking each CRC, and keep the image data.
-  std::vector<uint8_t> ihdr, idat;
-  std::vector<std::string> types;
-  size_t at = 8;
-  while (at + 12 <= png.size()) {
-    uint32_t length = BigEndian32(png, at);
-    ASSERT_LE(at + 12 + length, png.size());
-    std::string type(png.begin() + at + 4, png.begin() + at + 8);
-    EXPECT_EQ(BigEndian32(png, at + 8 + length), Crc32(&png[at + 4], length + 4)) << type;
-    std::vector<uint8_t> data(png.begin() + at + 8, png.begin() + at + 8 + length);
-    if (type == "IHDR") ihdr = data;
-    if (type == "IDAT") idat.insert(idat.end(), data.begin(), data.end());
-    types.push_back(type);
-    at += 12 + length;
+  GraphicsEngine g = Sample();
+  DecodedPng png = Decode(EncodePng(g, scale));
+  ASSERT_EQ(png.width, 24u);
+  ASSERT_EQ(png.height, 6u);
+  EXPECT_EQ(png.bitDepth, 1);
+  EXPECT_EQ(png.colourType, 0);  // grayscale
+  for (uint32_t y = 0; y < png.height; ++y) {
+    for (uint32_t x = 0; x < png.width; ++x) {
+      EXPECT_EQ(png.gray[y * png.width + x], g.pixel(x / scale, y / scale) ? 0 : 255) << x << "," << y;
+    }
   }
-  EXPECT_EQ(at, png.size());
-  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-  ASSERT_EQ(ihdr.size(), 13u);
-  EXPECT_EQ(BigEndian32(ihdr, 0), 24u);
-  EXPECT_EQ(BigEndian32(ihdr, 4), 6u);
-  EXPECT_EQ(std::vector<uint8_t>(ihdr.begin() + 8, ihdr.end()), (std::vector<uint8_t>{1, 0, 0, 0, 0}));
-
-  // One stored deflate block: the filtered rows follow its five-byte header.
-  ASSERT_GE(idat.size(), 2u + 5 + 4);
-  EXPECT_EQ((idat[0] * 256 + idat[1]) % 31, 0);
-  EXPECT_EQ(idat[2], 1);  // final block, stored
-  size_t length = idat[3] | (idat[4] << 8);
-  ASSERT_EQ(length, 6u * 4);  // six rows of a filter byte and three bytes
-  const uint8_t* rows = &idat[7];
-  // Row 2 (source row 1): x 0 ink, x 1 paper, x 2..10 ink, x 11 paper; doubled, ink as 0.
-  EXPECT_EQ(rows[2 * 4], 0);
-  EXPECT_EQ(rows[2 * 4 + 1], 0x30);
-  EXPECT_EQ(rows[2 * 4 + 2], 0x00);
-  EXPECT_EQ(rows[2 * 4 + 3], 0x03);
-  EXPECT_EQ(rows[0 * 4 + 1], 0x3F);  // source row 0: only x 0 is ink
-  uint32_t a = 1, b = 0;
-  for (size_t i = 0; i < length; ++i) {
-    a = (a + rows[i]) % 65521;
-    b = (b + a) % 65521;
-  }
-  EXPECT_EQ(BigEndian32(idat, 7 + length), (b << 16) | a);
 }
 
-TEST(ScreenImage, LargeScreensSpanSeveralStoredBlocks) {
-  GraphicsEngine g;  // 640 x 200 at scale 4 is over 65535 bytes of rows
-  std::vector<uint8_t> png = EncodePng(g, 4);
-  size_t rowBytes = 640 * 4 / 8 + 1;
-  size_t raw = rowBytes * 200 * 4;
-  size_t blocks = (raw + 65534) / 65535;
-  EXPECT_EQ(png.size(), 8 + (12 + 13) + (12 + 2 + 5 * blocks + raw + 4) + 12);
+TEST(ScreenImage, ScreenPngIsCompressedAndReadsBackPixelForPixel) {
+  GraphicsEngine g;
+  g.setVideoMode(GraphicsEngine::kGraphicsMode);
+  for (int y = 10; y < 190; y += 20) {
+    g.movePen(5, y);
+    g.lineTo(634, 199 - y);
+  }
+  std::vector<uint8_t> bytes = EncodePng(g);
+  EXPECT_LT(bytes.size(), 4000u);  // the raw rows alone are 16,200 bytes
+  DecodedPng png = Decode(bytes);
+  ASSERT_EQ(png.width, 640u);
+  ASSERT_EQ(png.height, 200u);
+  size_t wrong = 0;
+  for (uint32_t y = 0; y < 200; ++y) {
+    for (uint32_t x = 0; x < 640; ++x) wrong += png.gray[y * 640 + x] != (g.pixel(x, y) ? 0 : 255);
+  }
+  EXPECT_EQ(wrong, 0u);
 
   std::filesystem::path path = TempPath("screen.PNG");
   ASSERT_TRUE(WriteScreenImage(g, path.string()));
   std::ifstream file(path, std::ios::binary);
-  char start[4] = {};
-  file.read(start, 4);
-  EXPECT_EQ(std::string(start + 1, 3), "PNG");
+  std::vector<uint8_t> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, bytes);
   std::filesystem::remove(path);
 }
 

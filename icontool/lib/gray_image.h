@@ -1,0 +1,32 @@
+// A decoded picture as 8-bit luminance (0 black, 255 white), transparent
+// parts already laid on white paper; what every image reader produces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace icn {
+
+// The largest picture any reader accepts, checked before anything is
+// allocated for it, so that a hostile header cannot take the memory.
+constexpr int kMaxImageSide = 4096;
+
+struct GrayImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> luma;  // width x height, top row first
+
+  uint8_t at(int x, int y) const { return luma[static_cast<size_t>(y) * width + x]; }
+};
+
+// Luminance of an 8-bit colour with its opacity, laid on white.
+inline uint8_t Luma(int red, int green, int blue, int alpha = 255) {
+  int luma = (299 * red + 587 * green + 114 * blue + 500) / 1000;
+  return static_cast<uint8_t>((luma * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+// "" when a width x height picture may be read, otherwise why not.
+std::string SizeProblem(long long width, long long height);
+
+}  // namespace icn

@@ -1,0 +1,71 @@
+#include "icon_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace icn {
+
+namespace {
+
+// The picture box-filtered to fitWidth x fitHeight: each target pixel is
+// the mean of the source area it covers, partly covered pixels weighted.
+std::vector<float> Resample(const GrayImage& image, int fitWidth, int fitHeight) {
+  const double stepX = double(image.width) / fitWidth, stepY = double(image.height) / fitHeight;
+  std::vector<float> out(static_cast<size_t>(fitWidth) * fitHeight);
+  for (int ty = 0; ty < fitHeight; ++ty) {
+    const double top = ty * stepY, bottom = top + stepY;
+    for (int tx = 0; tx < fitWidth; ++tx) {
+      const double left = tx * stepX, right = left + stepX;
+      double sum = 0, weight = 0;
+      for (int sy = int(top); sy < std::min<double>(bottom, image.height); ++sy) {
+        double wy = std::min<double>(bottom, sy + 1) - std::max<double>(top, sy);
+        for (int sx = int(left); sx < std::min<double>(right, image.width); ++sx) {
+          double w = wy * (std::min<double>(right, sx + 1) - std::max<double>(left, sx));
+          sum += w * image.at(sx, sy);
+          weight += w;
+        }
+      }
+      out[static_cast<size_t>(ty) * fitWidth + tx] = static_cast<float>(sum / weight);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Icon IconFromImage(const GrayImage& image, const FitOptions& options) {
+  int fitWidth = kIconWidth, fitHeight = kIconHeight;
+  if (image.width * kIconHeight > image.height * kIconWidth) {
+    fitHeight = std::max(1, static_cast<int>(std::lround(double(image.height) * kIconWidth / image.width)));
+  } else {
+    fitWidth = std::max(1, static_cast<int>(std::lround(double(image.width) * kIconHeight / image.height)));
+  }
+  std::vector<float> luma = Resample(image, fitWidth, fitHeight);
+  if (options.invert) {
+    for (float& value : luma) value = 255 - value;
+  }
+
+  Icon icon;
+  const int left = (kIconWidth - fitWidth) / 2, top = (kIconHeight - fitHeight) / 2;
+  for (int y = 0; y < fitHeight; ++y) {
+    for (int x = 0; x < fitWidth; ++x) {
+      float& value = luma[static_cast<size_t>(y) * fitWidth + x];
+      bool ink = options.dither ? value < 127.5f : value < options.threshold;
+      icon.set(left + x, top + y, ink);
+      if (!options.dither) continue;
+      // Floyd-Steinberg: the error goes right and to the row below.
+      float error = value - (ink ? 0.0f : 255.0f);
+      auto spread = [&](int dx, int dy, float share) {
+        int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && nx < fitWidth && ny < fitHeight) luma[static_cast<size_t>(ny) * fitWidth + nx] += error * share;
+      };
+      spread(1, 0, 7 / 16.0f);
+      spread(-1, 1, 3 / 16.0f);
+      spread(0, 1, 5 / 16.0f);
+      spread(1, 1, 1 / 16.0f);
+    }
+  }
+  return icon;
+}
+
+}  // namespace icn

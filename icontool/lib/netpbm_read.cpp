@@ -1,0 +1,126 @@
+// PBM, PGM and PPM, plain (P1 to P3) and binary (P4 to P6), any maxval up to 65535.
+#include <cctype>
+
+#include "image_read.h"
+
+namespace icn {
+
+namespace {
+
+class NetpbmText {
+ public:
+  explicit NetpbmText(const std::string& data) : data_(data) {}
+
+  // The next number of the header or of a plain body, skipping white space
+  // and comments; false at the end or at anything else.
+  bool number(long long& value) {
+    skipSpace();
+    size_t start = pos_;
+    value = 0;
+    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_])) && value < (1ll << 32)) {
+      value = value * 10 + (data_[pos_++] - '0');
+    }
+    return pos_ > start;
+  }
+  // A plain PBM's next bit: its digits may run together.
+  bool bit(int& value) {
+    skipSpace();
+    if (pos_ >= data_.size() || (data_[pos_] != '0' && data_[pos_] != '1')) return false;
+    value = data_[pos_++] - '0';
+    return true;
+  }
+  // One white space character ends a binary header.
+  bool endHeader() {
+    if (pos_ >= data_.size() || !std::isspace(static_cast<unsigned char>(data_[pos_]))) return false;
+    ++pos_;
+    return true;
+  }
+  size_t left() const { return data_.size() - pos_; }
+  uint8_t byte() { return static_cast<uint8_t>(data_[pos_++]); }
+
+ private:
+  void skipSpace() {
+    while (pos_ < data_.size()) {
+      if (data_[pos_] == '#') {
+        while (pos_ < data_.size() && data_[pos_] != '\n') ++pos_;
+      } else if (std::isspace(static_cast<unsigned char>(data_[pos_]))) {
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+  }
+
+  const std::string& data_;
+  size_t pos_ = 2;
+};
+
+}  // namespace
+
+bool ReadNetpbm(const std::string& data, GrayImage& image, std::string& error) {
+  const char kind = data[1];
+  const bool bitmap = kind == '1' || kind == '4', colour = kind == '3' || kind == '6', binary = kind >= '4';
+  NetpbmText text(data);
+  long long width = 0, height = 0, maxval = 1;
+  if (!text.number(width) || !text.number(height) || (!bitmap && !text.number(maxval))) {
+    error = "not a readable netpbm picture: bad header";
+    return false;
+  }
+  if (error = SizeProblem(width, height); !error.empty()) return false;
+  if (maxval < 1 || maxval > 65535) {
+    error = "not a readable netpbm picture: maxval " + std::to_string(maxval) + " is not 1 to 65535";
+    return false;
+  }
+  if (binary && !text.endHeader()) {
+    error = "not a readable netpbm picture: bad header";
+    return false;
+  }
+  const int channels = colour ? 3 : 1, sampleBytes = maxval > 255 ? 2 : 1;
+  const size_t pixelCount = static_cast<size_t>(width) * height;
+  if (binary) {
+    size_t needed = bitmap ? static_cast<size_t>((width + 7) / 8) * height : pixelCount * channels * sampleBytes;
+    if (text.left() < needed) {
+      error = "not a readable netpbm picture: the file ends too early";
+      return false;
+    }
+  }
+
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.luma.assign(pixelCount, 0);
+  uint8_t bits = 0;
+  for (size_t at = 0; at < pixelCount; ++at) {
+    if (bitmap) {
+      int ink = 0;
+      if (binary) {
+        size_t x = at % width;
+        if (x % 8 == 0) bits = text.byte();
+        ink = (bits >> (7 - x % 8)) & 1;
+      } else if (!text.bit(ink)) {
+        error = "not a readable netpbm picture: the file ends too early";
+        return false;
+      }
+      image.luma[at] = ink ? 0 : 255;
+      continue;
+    }
+    int sample[3] = {};
+    for (int c = 0; c < channels; ++c) {
+      long long value = 0;
+      if (binary) {
+        value = sampleBytes == 2 ? (text.byte() << 8) | text.byte() : text.byte();
+      } else if (!text.number(value)) {
+        error = "not a readable netpbm picture: the file ends too early";
+        return false;
+      }
+      if (value > maxval) {
+        error = "not a readable netpbm picture: a sample is above maxval";
+        return false;
+      }
+      sample[c] = static_cast<int>((value * 255 + maxval / 2) / maxval);
+    }
+    image.luma[at] = colour ? Luma(sample[0], sample[1], sample[2]) : static_cast<uint8_t>(sample[0]);
+  }
+  return true;
+}
+
+}  // namespace icn

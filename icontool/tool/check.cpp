@@ -1,0 +1,58 @@
+// check PATH... [--quiet]
+#include <getopt.h>
+
+#include <iostream>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "icon.h"
+#include "icon_search.h"
+
+namespace icn {
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: glyphary-icn check PATH... [--quiet]\n"
+    "Reports each icon file valid or invalid, with the reason, one line each;\n"
+    "directories are searched through for *.ICN in any letter case.\n"
+    "--quiet reports only the invalid ones. Exit status 1 when any is invalid.\n";
+
+}  // namespace
+
+int RunCheck(int argc, char** argv) {
+  static const option kOptions[] = {{"quiet", no_argument, nullptr, 'q'}, {"help", no_argument, nullptr, 'h'}, {}};
+  bool quiet = false;
+  StartOptions();
+  for (int option; (option = getopt_long(argc, argv, ":q", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'q': quiet = true; break;
+      case 'h': std::cout << kHelp; return kExitOk;
+      default: return OptionError(argv[0], option, argv);
+    }
+  }
+  if (optind == argc) return UsageError(argv[0], "no paths given");
+
+  FoundFiles found = FindIconFiles(std::vector<std::string>(argv + optind, argv + argc));
+  int status = found.errors.empty() ? kExitOk : kExitBadInput;
+  for (const std::string& error : found.errors) Complain(error);
+  for (const std::string& path : found.files) {
+    Icon icon;
+    std::string error;
+    size_t size = 0;
+    IconRead result = ReadIconFile(path, icon, error, &size);
+    if (result == IconRead::kValid) {
+      if (quiet) continue;
+      std::cout << path << ": valid";
+      if (size > kIconFileSize) std::cout << " (" << size << " bytes; those past " << kIconFileSize << " are ignored)";
+      std::cout << "\n";
+    } else {
+      std::cout << path << ": invalid: " << (result == IconRead::kUnreadable ? "cannot be read: " : "") << error << "\n";
+      status = kExitBadInput;
+    }
+  }
+  return status;
+}
+
+}  // namespace icn

@@ -1,0 +1,73 @@
+// to-png FILE.ICN... [-o OUT.png | -d DIR] [--scale N] [--lcd] [--force]
+#include <getopt.h>
+
+#include <iostream>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "icon_png.h"
+#include "output_file.h"
+
+namespace icn {
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: glyphary-icn to-png FILE.ICN... [-o OUT.png | -d DIR] [--scale N] [--lcd] [--force]\n"
+    "Writes each icon as a PNG: one-bit black on white, or with --lcd in the two\n"
+    "colours of the palmtop's display; each pixel as N x N (1 to 64, default 1).\n"
+    "Without -o or -d each PNG goes beside its icon; several icons need -d.\n";
+
+}  // namespace
+
+int RunToPng(int argc, char** argv) {
+  static const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                    {"directory", required_argument, nullptr, 'd'},
+                                    {"scale", required_argument, nullptr, 's'},
+                                    {"lcd", no_argument, nullptr, 'l'},
+                                    {"force", no_argument, nullptr, 'f'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {}};
+  OutputChoice output;
+  int scale = 1;
+  Colours colours = kBlackOnWhite;
+  StartOptions();
+  for (int option; (option = getopt_long(argc, argv, ":o:d:f", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'o': output.file = optarg; break;
+      case 'd': output.directory = optarg; break;
+      case 's':
+        if (!ParseNumber(optarg, 1, kMaxScale, scale)) return UsageError(argv[0], "--scale must be 1 to 64");
+        break;
+      case 'l': colours = kLcdColours; break;
+      case 'f': output.force = true; break;
+      case 'h': std::cout << kHelp; return kExitOk;
+      default: return OptionError(argv[0], option, argv);
+    }
+  }
+  std::vector<std::string> inputs(argv + optind, argv + argc);
+  if (inputs.empty()) return UsageError(argv[0], "no icon files given");
+  if (!output.file.empty() && !output.directory.empty()) return UsageError(argv[0], "-o and -d exclude each other");
+  if (inputs.size() > 1 && output.directory.empty()) return UsageError(argv[0], "several icons need -d DIR");
+
+  int status = kExitOk;
+  for (const std::string& input : inputs) {
+    Icon icon;
+    std::string error;
+    if (IconRead result = ReadIconFile(input, icon, error); result != IconRead::kValid) {
+      Complain(DescribeIconError(input, result, error));
+      status = kExitBadInput;
+      continue;
+    }
+    std::string target = output.targetFor(input, ".png");
+    auto write = [&](OutputFile& out, std::string& problem) { return WriteIconPng(icon, out, scale, colours, problem); };
+    if (!WriteOutputFile(target, output.force, write, error)) {
+      Complain(target + ": " + error);
+      status = kExitBadInput;
+    }
+  }
+  return status;
+}
+
+}  // namespace icn
