@@ -8,6 +8,7 @@
 #include "icon_png.h"
 #include "image_read.h"
 #include "tool_run.h"
+#include "case_name.h"
 
 namespace icn {
 namespace {
@@ -85,7 +86,7 @@ std::vector<RoundTrip> RoundTrips() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, IconRoundTrip, testing::ValuesIn(RoundTrips()),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 // ---- what makes a file an icon file ----
 
@@ -184,7 +185,7 @@ std::vector<Picture> Pictures() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureReading, testing::ValuesIn(Pictures()),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 std::string Chunk(const std::string& type, const std::string& data) {
   std::string body = type + data;

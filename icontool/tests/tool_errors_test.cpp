@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "tool_run.h"
+#include "case_name.h"
 
 namespace icn {
 namespace {
@@ -156,7 +157,7 @@ std::vector<BadInput> BadInputs() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolBadInput, testing::ValuesIn(BadInputs()),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 TEST(ToolForce, ReplacesAnExistingOutput) {
   TempDir dir;

@@ -16,6 +16,7 @@
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_file_system.h"
 #include "platform/dos.h"
+#include "case_name.h"
 
 namespace palmtop {
 namespace {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostFaultCase{"FailedSyncOfItsDirectory",
                       [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); }, false,
                       kDosAccessDenied}),
-    [](const ::testing::TestParamInfo<HostFaultCase>& info) { return info.param.name; });
+    CaseName());
 
 // A file that was only read is not synced; a written one is, with its directory.
 TEST(DosHostFaults, OnlyAWrittenFileIsSyncedAtItsClose) {

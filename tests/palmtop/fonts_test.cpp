@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include "case_name.h"
 
 namespace palmtop {
 namespace {
@@ -129,7 +130,7 @@ TEST_P(Fonts, BlocksAndShadesFillTheCell) {
 INSTANTIATE_TEST_SUITE_P(Cells, Fonts,
                          ::testing::Values(FontCase{"Cell8x8", &kFont8x8}, FontCase{"Cell10x11", &kFont10x11},
                                            FontCase{"Cell16x12", &kFont16x12}),
-                         [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace palmtop

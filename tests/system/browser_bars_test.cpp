@@ -7,6 +7,7 @@
 #include "browser/scan.h"
 #include "browser_support.h"
 #include "platform/dos.h"
+#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "C:\\...B\\CCCCCCCC\\DDDDDDDD\\E.ICN"},
                       ShortenCase{"SmallLimit", "ABCDEFGH", 5, "ABC...GH"},
                       ShortenCase{"LimitOfTheHeadAlone", "ABCDEFGH", 3, "ABC..."}),
-    [](const ::testing::TestParamInfo<ShortenCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PathCase {
   const char* name;
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "C:\\AAAAAAAA\\BBBBBBBB\\C\\*.ICN"},
                       PathCase{"DirectoriesAt29Characters", "C:\\AAAAAAAA\\BBBBBBBB\\CC", kDirectoriesPane,
                                "C:\\...AAAAAAA\\BBBBBBBB\\CC\\*.ICN"}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 using BrowserBars = BrowserMachine;
 

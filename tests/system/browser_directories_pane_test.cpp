@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
+#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{"DownTwoLevelsAndBack", "C:\\", "Enter Down Enter Enter Enter", "C:\\", kRootList},
                       EnterCase{"FromTheRootOfAnotherDrive", "D:\\", "Enter", "D:\\ICONS", kIconsList},
                       EnterCase{"UpOnAnotherDrive", "D:\\ICONS\\SUB", "Enter Enter", "D:\\", kRootList}),
-    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct WindowCase {
   const char* name;
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"EightScrollBackByOne", 8, Repeat("Down", 7) + Repeat("Up", 7), 1, 8, 1},
                       WindowCase{"UpOnTheFirstEntry", 8, "Down Up Up", 1, 8, 1},
                       WindowCase{"ToTheHundredth", 150, Repeat("Down", 105), 100, 14, 94}),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 using BrowserDirectoriesPane = ::testing::Test;
 
@@ -267,8 +268,8 @@ TEST_P(BrowserDestination, EmptyListActsOnNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserDestination, ::testing::Values(kChoosingMoveTarget, kChoosingCopyTarget),
-                         [](const ::testing::TestParamInfo<uint8_t>& info) {
-                           return std::string(info.param == kChoosingMoveTarget ? "Move" : "Copy");
+                         [](const ::testing::TestParamInfo<uint8_t>& tested) {
+                           return std::string(tested.param == kChoosingMoveTarget ? "Move" : "Copy");
                          });
 
 }  // namespace

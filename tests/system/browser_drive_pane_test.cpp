@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
+#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"ThereAndBack", "Down Down Down Enter Up Enter", "C:\\", 3, 0},
                       DriveCase{"DriveNotPresent", "Down Enter", "C:\\ICONS", 2, 1},
                       DriveCase{"LastDriveNotPresent", Repeat("Down", 4) + "Enter Enter", "C:\\ICONS", 5, 2}),
-    [](const ::testing::TestParamInfo<DriveCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 using BrowserDrivePane = ::testing::Test;
 
@@ -185,8 +186,8 @@ TEST_P(BrowserDriveDestination, ChangedDriveShadesTheFilesListOnlyForAMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserDriveDestination, ::testing::Values(kChoosingMoveTarget, kChoosingCopyTarget),
-                         [](const ::testing::TestParamInfo<uint8_t>& info) {
-                           return std::string(info.param == kChoosingMoveTarget ? "Move" : "Copy");
+                         [](const ::testing::TestParamInfo<uint8_t>& tested) {
+                           return std::string(tested.param == kChoosingMoveTarget ? "Move" : "Copy");
                          });
 
 }  // namespace

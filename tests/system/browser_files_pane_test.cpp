@@ -10,6 +10,7 @@
 #include "golden.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
+#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"ToTheHundredth", 150, Repeat("Down", 99), 100, 14, 94},
                       WindowCase{"DownOnTheHundredth", 150, Repeat("Down", 120), 100, 14, 94},
                       WindowCase{"ToTheHundredthAndBack", 150, Repeat("Down", 99) + Repeat("Up", 99), 1, 8, 1}),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 using BrowserFilesPane = ::testing::Test;
 
@@ -146,7 +147,7 @@ TEST_P(BrowserFilesPaneOpens, TheBoxOfItsKey) {
 INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneOpens,
                          ::testing::Values(KeysCase{"Help", "F1"}, KeysCase{"About", "F7"},
                                            KeysCase{"HelpFromTheMenu", "Menu Right Enter"}),
-                         [](const ::testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 class BrowserFilesPaneEdit : public ::testing::TestWithParam<KeysCase> {};
 
@@ -167,7 +168,7 @@ TEST_P(BrowserFilesPaneEdit, EditsTheSelectedFileAndRefreshes) {
 INSTANTIATE_TEST_SUITE_P(Keys, BrowserFilesPaneEdit,
                          ::testing::Values(KeysCase{"Enter", "Enter"}, KeysCase{"F2", "F2"},
                                            KeysCase{"EditFromTheMenu", "Menu Enter Enter"}),
-                         [](const ::testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 using BrowserRefresh = BrowserMachine;
 

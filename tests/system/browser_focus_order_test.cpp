@@ -4,6 +4,7 @@
 
 #include "browser_support.h"
 #include "shell/startup.h"
+#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"ShiftTabFromFilesToQuit", true, false, "Tab Tab S-Tab", Focus::kQuit},
                       FocusCase{"NeitherTabFromDriveToAbout", false, false, "Tab Tab Tab", Focus::kAbout},
                       FocusCase{"NeitherShiftTabFromDriveToQuit", false, false, "Tab Tab S-Tab", Focus::kQuit}),
-    [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct MenuCase {
   const char* name;
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"QuitInDirectories", KeysToDirectories(true), kQuit, 0, 0},
                       MenuCase{"DeleteInDrive", KeysToDrive(true), kDelete, 3, 1},
                       MenuCase{"DeleteInDirectories", KeysToDirectories(true), kDelete, 3, 1}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace browser_test

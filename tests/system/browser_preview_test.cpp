@@ -6,6 +6,7 @@
 #include "browser/preview.h"
 #include "browser/scan.h"
 #include "browser_support.h"
+#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true, 200},
         PreviewCase{"SubdirectoryNamedLikeAnIcon", [](const HostTree& tree) { tree.directory("X.ICN"); }, false,
                     0}),
-    [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Every pixel of the picture comes from the file, rows top first, the most
 // significant bit leftmost; the four bits beyond the width stay undrawn.

@@ -7,6 +7,7 @@
 #include "browser/scan.h"
 #include "browser_support.h"
 #include "platform/dos.h"
+#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    for (int n = 1; n <= 150; ++n) t.directory("SUB/" + NumberedName("D", n, ""));
                  },
                  "C:\\SUB", {}, Cat({".."}, Numbered("D", 1, 99, ""))}),
-    [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct HiddenCase {
   const char* name;
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, BrowserScanHidden,
                                            HiddenCase{"SystemIconFile", "SYSTEM.ICN", false, "0x04"},
                                            HiddenCase{"HiddenDirectory", "HIDDEN", true, "0x02"},
                                            HiddenCase{"HiddenDirectoryNamedLikeAnIcon", "HIDDEN.ICN", true, "0x02"}),
-                         [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A DOS step that fails ends its list; what was gathered stays.
 struct FaultCase {
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"DirectorySearchFindsNothing", palmtop::DosCall::FindFirst, 2, kAllFiles, {}},
                       FaultCase{"AttributeQueryOfTheSecondDirectory", palmtop::DosCall::GetAttributes, 2, kAllFiles,
                                 {"AAA"}}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 using BrowserScan = BrowserMachine;
 

@@ -22,6 +22,7 @@
 #include "glyphary_run.h"
 #include "palmtop/frontend/session.h"
 #include "toolkit/text.h"
+#include "case_name.h"
 
 extern char** environ;
 
@@ -220,7 +221,7 @@ TEST_P(CommandLineTable, ExitsWithItsStatusAndFirstLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTable, ::testing::ValuesIn(kCommandLineCases),
-                         [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+                         CaseName());
 
 // What a run sees through PATH, the settings file and the command line.
 TEST_F(CommandLine, PathMapsItsDirectoryAsDriveCAndStartsInItsRoot) {
@@ -358,6 +359,6 @@ TEST_P(StoppingSignal, LeavesNoRomDriveBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& tested) { return std::string(sigabbrev_np(tested.param)); });
 
 }  // namespace

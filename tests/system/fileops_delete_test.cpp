@@ -8,6 +8,7 @@
 #include "fileops_support.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
+#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"F9AtOk", "Tab F9", false}, ChoiceCase{"EscAtOk", "Tab Esc", false},
                       ChoiceCase{"EnterAfterTabRoundToCancel", "Tab Tab Enter", false},
                       ChoiceCase{"OtherKeysDoNothing", "Up Down \"x\" BS F1 Enter", false}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Delete, DialogAsksWithCancelFocused) {
   GlypharyRun open = run(kToFiles + "F5");
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Delete, 1, 5); };
                     },
                     "F5 F8", "A.ICN"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace fileops_test

@@ -11,6 +11,7 @@
 #include "browser/scan.h"
 #include "fileops_support.h"
 #include "toolkit/keys.h"
+#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.more = {"--drive", "D=" + t.e.root().string()};
                     t.planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::FreeSpace, 1, 15); };
                   }}),
-    [](const ::testing::TestParamInfo<CarryCase>& info) { return info.param.name; });
+    CaseName());
 
 // Icon files longer than 200 bytes are carried whole, block by block.
 TEST_F(MoveCopy, MovesFilesOfAnyLengthWhole) {
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](MoveCopy& t) {
                       fs::permissions(t.c.path("A.ICN"), fs::perms::owner_write, fs::perm_options::remove);
                     }}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    CaseName());
 
 // A Move that fails in its second block keeps the source and removes the
 // new file it began.

@@ -6,6 +6,7 @@
 #include "fileops/commands.h"
 #include "fileops_support.h"
 #include "toolkit/keys.h"
+#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"EscAtCancel", "\"T.ICN\" S-Tab Esc", ""}, NameCase{"EscAtOk", "\"T.ICN\" Tab Esc", ""},
         NameCase{"F9", "\"T.ICN\" F9", ""}, NameCase{"Esc", "\"T.ICN\" Esc", ""},
         NameCase{"F9AtOk", "\"T.ICN\" Tab F9", ""}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // An empty name and "." close the dialog as if nothing was asked.
 TEST_F(Rename, EmptyAndDotNamesChangeNothing) {
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Rename, 1, 17); };
                     },
                     {}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace fileops_test

@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "shell/startup.h"
 #include "toolkit/text.h"
+#include "case_name.h"
 
 namespace harden_test {
 namespace {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     fs::remove(c.path("BETA.ICN"));
                                     fs::create_directory(c.path("BETA.ICN"));
                                   }}),
-    [](const ::testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
+    CaseName());
 
 // ALPHA.ICN is deleted on the host as its command starts. Each command
 // ends as for a file that cannot be had; the box (if any) closes with F9,
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"Rename", "F4 \"NEW.ICN\" Enter", {}},
                       CommandCase{"Copy", "F6 " + kToDriveE + "F8", {"Cannot Move/Copy"}},
                       CommandCase{"Move", "F3 " + kToDriveE + "F8", {"Cannot Move/Copy"}}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+    CaseName());
 
 // The icon editor is started on a file that went after its preview; the
 // editor says so and waits for a key, and the rescan that follows lists

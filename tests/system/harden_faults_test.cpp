@@ -22,6 +22,7 @@
 #include "palmtop/dos/dos_faults.h"
 #include "platform/dos.h"
 #include "shell/startup.h"
+#include "case_name.h"
 
 namespace harden_test {
 namespace {
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EditorCannotBeFound", "Enter", 0, FailAt(DosCall::FindFirst, 2, kDosPathNotFound),
                     {{170, 75, "Sorry...This function is ONLY"}, {170, 90, "available on the HP200LX!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    CaseName());
 
 // A failed close of the previewed file leaves nothing pending: the icon is
 // drawn, and Edit starts the editor on it.
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Absent(t.c, "ALPHA.ICN");
                    Holds(t.c, "N.ICN", kBeta);
                  }}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace harden_test

@@ -5,6 +5,7 @@
 #include "shell_run.h"
 #include "toolkit/keys.h"
 #include "toolkit/pictures.h"
+#include "case_name.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{"ErrorBoxOnF9", "F5 F9", true, kKeyNone},
                       ClosingCase{"ErrorBoxNotOnEsc", "F5 Esc", false, kKeyEsc},
                       ClosingCase{"HelpNotOnEnterF8OrF10", "F1 Enter F8 F10 Esc", true, kKeyEsc}),
-    [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Boxes, HelpShowsItsTextsInsideTheThickBorder) {
   GlypharyRun help = run("F1");
@@ -155,6 +156,6 @@ INSTANTIATE_TEST_SUITE_P(F2ToF6, FileCommandAtButton,
                                            FileCommandCase{"F6AtQuit", "Tab F6", "Tab"},
                                            // '?' is 3Fh, the code of F5.
                                            FileCommandCase{"QuestionMarkAtAbout", "\"?\"", ""}),
-                         [](const ::testing::TestParamInfo<FileCommandCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

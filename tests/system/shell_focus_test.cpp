@@ -10,6 +10,7 @@
 #include "golden.h"
 #include "shell/startup.h"
 #include "shell_run.h"
+#include "case_name.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(EmptyLists, FocusOrder,
                                            FocusCase{"TabFromQuitToDrive", "Tab Tab", Focus::kDrive},
                                            FocusCase{"ShiftTabFromAboutToDrive", "S-Tab", Focus::kDrive},
                                            FocusCase{"ShiftTabFromDriveToQuit", "Tab Tab S-Tab", Focus::kQuit}),
-                         [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(FocusLoop, KeysWithoutMeaningOnAButtonChangeNothing) {
   std::vector<uint8_t> start = startScreen();

@@ -10,6 +10,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
 #include "toolkit_screen.h"
+#include "case_name.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"PullDownOtherKeysDoNothing", "Enter F8 F9 Tab Enter", kKeyF2},
         MenuCase{"PullDownF7", "Enter F7", kKeyF7}, MenuCase{"PullDownF1", "Enter Down F1", kKeyF1},
         MenuCase{"PullDownF10", "Enter Up F10", kKeyF10}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Menu, EscInThePullDownClosesOnlyThePullDown) {
   for (const char* keys : {"Enter Esc", "Enter Menu"}) {
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(FocusAndMode, MenuGreying,
                                            GreyingCase{"Directories", Focus::kDirectories, kBrowsing, true},
                                            GreyingCase{"About", Focus::kAbout, kBrowsing, true},
                                            GreyingCase{"Quit", Focus::kQuit, kBrowsing, true}),
-                         [](const ::testing::TestParamInfo<GreyingCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The menu from the buttons of the whole program.
 class MenuAtButton : public ShellRun {

@@ -3,6 +3,7 @@
 
 #include "toolkit/widgets.h"
 #include "toolkit_screen.h"
+#include "case_name.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Captions, ButtonCaption,
                                            CaptionCase{"Quit", 22}, CaptionCase{"OK", 30},
                                            CaptionCase{"ok", 0}, CaptionCase{"QUIT", 0},
                                            CaptionCase{"Yes", 0}),
-                         [](const ::testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.caption); });
+                         [](const ::testing::TestParamInfo<CaptionCase>& tested) { return std::string(tested.param.caption); });
 
 struct OkCancelCase {
   const char* name;  // of the control that has the focus
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, OkCancel,
                          ::testing::Values(OkCancelCase{"Ok", kChoiceOk, kButtonFocused, kButtonNormal},
                                            OkCancelCase{"Cancel", kChoiceCancel, kButtonNormal, kButtonFocused},
                                            OkCancelCase{"Field", kChoiceField, kButtonDefault, kButtonNormal}),
-                         [](const ::testing::TestParamInfo<OkCancelCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Widgets, OkCancelDrawsNothingForOtherChoices) {
   fillScreen();
