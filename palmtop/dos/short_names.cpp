@@ -1,0 +1,135 @@
+#include "palmtop/dos/short_names.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+#include "palmtop/dos/code_page.h"
+#include "palmtop/dos/dos_names.h"
+
+namespace palmtop {
+
+namespace {
+
+constexpr size_t kBaseLength = 8;
+constexpr size_t kKeptBase = 6;  // what "~1" leaves of the base
+constexpr size_t kExtensionLength = 3;
+constexpr uint32_t kLastNumber = 999999;  // "X~999999" keeps one character of the base
+
+// One character of a generated name: upper case where DOS allows it in
+// names, '_' otherwise.
+char NameCharacter(char c) {
+  std::optional<std::string> name = StoredDosName(std::string_view(&c, 1));
+  return name ? (*name)[0] : '_';
+}
+
+// A host name in code page 437, each character it lacks and each byte that
+// is no valid UTF-8 as '_'.
+std::string CodePage437Characters(const std::string& hostName) {
+  std::string characters;
+  std::string converted;
+  for (size_t at = 0; at < hostName.size();) {
+    unsigned char lead = static_cast<unsigned char>(hostName[at]);
+    if (lead < 0x80) {
+      characters += hostName[at++];
+      continue;
+    }
+    size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    bool whole = length > 1 && at + length <= hostName.size();
+    for (size_t next = at + 1; whole && next < at + length; ++next) {
+      whole = (static_cast<unsigned char>(hostName[next]) & 0xC0) == 0x80;
+    }
+    if (!whole) length = 1;
+    characters += whole && Utf8ToCodePage437(hostName.substr(at, length), converted) ? converted[0] : '_';
+    at += length;
+  }
+  return characters;
+}
+
+// What a generated name keeps of its host name.
+struct Basis {
+  std::string base;       // at most kKeptBase characters, never empty
+  std::string extension;  // at most kExtensionLength
+};
+
+Basis BasisOf(const std::string& hostName) {
+  std::string characters = CodePage437Characters(hostName);
+  std::erase(characters, ' ');
+  std::string_view name(characters);
+  name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+  size_t dot = name.rfind('.');
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  Basis basis;
+  for (char c : name.substr(0, dot)) {
+    if (c != '.' && basis.base.size() < kKeptBase) basis.base += NameCharacter(c);
+  }
+  for (char c : extension.substr(0, kExtensionLength)) basis.extension += NameCharacter(c);
+  if (basis.base.empty()) basis.base = "_";  // nothing but dots and spaces
+  return basis;
+}
+
+// The generated name with `number`: the base gives way to a longer number.
+std::string Numbered(const Basis& basis, uint32_t number) {
+  std::string tail = "~" + std::to_string(number);
+  std::string name = basis.base.substr(0, kBaseLength - tail.size()) + tail;
+  if (!basis.extension.empty()) name += "." + basis.extension;
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& hostNames) {
+  std::vector<std::string> names(hostNames.size());
+  std::unordered_set<std::string> taken;
+  taken.reserve(hostNames.size());
+  std::vector<uint32_t> unnamed;
+  for (uint32_t at = 0; at < hostNames.size(); ++at) {
+    auto given = given_.find(hostNames[at]);
+    if (given == given_.end()) {
+      unnamed.push_back(at);
+    } else {
+      names[at] = given->second;
+      taken.insert(given->second);
+    }
+  }
+  std::sort(unnamed.begin(), unnamed.end(), [&](uint32_t a, uint32_t b) { return hostNames[a] < hostNames[b]; });
+
+  // Every 8.3 name goes to its first host name before any number is given,
+  // so that no generated name is one of them.
+  std::vector<uint32_t> toNumber;
+  for (uint32_t at : unnamed) {
+    std::optional<std::string> plain = DosNameOfHostName(hostNames[at]);
+    if (plain && taken.insert(*plain).second) {
+      names[at] = std::move(*plain);
+    } else {
+      toNumber.push_back(at);
+    }
+  }
+  // Host names with the same base and extension take rising numbers, so the
+  // search for a free one starts after the last number its kind was given.
+  std::unordered_map<std::string, uint32_t> nextNumbers;
+  for (uint32_t at : toNumber) {
+    Basis basis = BasisOf(hostNames[at]);
+    uint32_t& number = nextNumbers.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
+    for (; number <= kLastNumber && names[at].empty(); ++number) {
+      std::string name = Numbered(basis, number);
+      if (taken.insert(name).second) names[at] = std::move(name);
+    }
+  }
+
+  std::unordered_map<std::string, std::string> kept;
+  for (size_t at = 0; at < hostNames.size(); ++at) {
+    if (!names[at].empty() && HostNameOf(names[at]) != hostNames[at]) kept.emplace(hostNames[at], names[at]);
+  }
+  given_ = std::move(kept);
+  return names;
+}
+
+const std::string* NamesGiven::find(const std::string& hostName) const {
+  auto given = given_.find(hostName);
+  return given == given_.end() ? nullptr : &given->second;
+}
+
+}  // namespace palmtop
