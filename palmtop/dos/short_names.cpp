@@ -1,6 +1,7 @@
 #include "palmtop/dos/short_names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -70,6 +71,21 @@ Basis BasisOf(const std::string& hostName) {
   return basis;
 }
 
+// A DOS name (at most 12 bytes, none of them 0) packed into two words, for
+// the set of names taken.
+struct PackedName {
+  uint64_t high = 0, low = 0;
+  bool operator==(const PackedName&) const = default;
+};
+struct PackedNameHash {
+  size_t operator()(const PackedName& name) const { return std::hash<uint64_t>()(name.high * 0x9E3779B97F4A7C15u ^ name.low); }
+};
+PackedName Packed(const std::string& dosName) {
+  PackedName packed;
+  std::memcpy(&packed, dosName.data(), std::min(dosName.size(), sizeof packed));
+  return packed;
+}
+
 // The generated name with `number`: the base gives way to a longer number.
 std::string Numbered(const Basis& basis, uint32_t number) {
   std::string tail = "~" + std::to_string(number);
@@ -82,7 +98,7 @@ std::string Numbered(const Basis& basis, uint32_t number) {
 
 std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& hostNames) {
   std::vector<std::string> names(hostNames.size());
-  std::unordered_set<std::string> taken;
+  std::unordered_set<PackedName, PackedNameHash> taken;
   taken.reserve(hostNames.size());
   std::vector<uint32_t> unnamed;
   for (uint32_t at = 0; at < hostNames.size(); ++at) {
@@ -91,7 +107,7 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
       unnamed.push_back(at);
     } else {
       names[at] = given->second;
-      taken.insert(given->second);
+      taken.insert(Packed(given->second));
     }
   }
   std::sort(unnamed.begin(), unnamed.end(), [&](uint32_t a, uint32_t b) { return hostNames[a] < hostNames[b]; });
@@ -101,7 +117,7 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
   std::vector<uint32_t> toNumber;
   for (uint32_t at : unnamed) {
     std::optional<std::string> plain = DosNameOfHostName(hostNames[at]);
-    if (plain && taken.insert(*plain).second) {
+    if (plain && taken.insert(Packed(*plain)).second) {
       names[at] = std::move(*plain);
     } else {
       toNumber.push_back(at);
@@ -115,7 +131,7 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
     uint32_t& number = nextNumbers.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
     for (; number <= kLastNumber && names[at].empty(); ++number) {
       std::string name = Numbered(basis, number);
-      if (taken.insert(name).second) names[at] = std::move(name);
+      if (taken.insert(Packed(name)).second) names[at] = std::move(name);
     }
   }
 
