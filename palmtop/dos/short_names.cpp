@@ -1,8 +1,8 @@
 #include "palmtop/dos/short_names.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -19,36 +19,6 @@ constexpr size_t kKeptBase = 6;  // what "~1" leaves of the base
 constexpr size_t kExtensionLength = 3;
 constexpr uint32_t kLastNumber = 999999;  // "X~999999" keeps one character of the base
 
-// One character of a generated name: upper case where DOS allows it in
-// names, '_' otherwise.
-char NameCharacter(char c) {
-  std::optional<std::string> name = StoredDosName(std::string_view(&c, 1));
-  return name ? (*name)[0] : '_';
-}
-
-// A host name in code page 437, each character it lacks and each byte that
-// is no valid UTF-8 as '_'.
-std::string CodePage437Characters(const std::string& hostName) {
-  std::string characters;
-  std::string converted;
-  for (size_t at = 0; at < hostName.size();) {
-    unsigned char lead = static_cast<unsigned char>(hostName[at]);
-    if (lead < 0x80) {
-      characters += hostName[at++];
-      continue;
-    }
-    size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    bool whole = length > 1 && at + length <= hostName.size();
-    for (size_t next = at + 1; whole && next < at + length; ++next) {
-      whole = (static_cast<unsigned char>(hostName[next]) & 0xC0) == 0x80;
-    }
-    if (!whole) length = 1;
-    characters += whole && Utf8ToCodePage437(hostName.substr(at, length), converted) ? converted[0] : '_';
-    at += length;
-  }
-  return characters;
-}
-
 // What a generated name keeps of its host name.
 struct Basis {
   std::string base;       // at most kKeptBase characters, never empty
@@ -56,17 +26,19 @@ struct Basis {
 };
 
 Basis BasisOf(const std::string& hostName) {
-  std::string characters = CodePage437Characters(hostName);
+  std::string characters = Utf8ToCodePage437Replacing(hostName, '_');
   std::erase(characters, ' ');
   std::string_view name(characters);
   name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
   size_t dot = name.rfind('.');
   std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   Basis basis;
+  // Upper case where DOS allows the character in names, '_' otherwise.
+  auto nameCharacter = [](char c) { return IsDosNameCharacter(c) ? DosUpperCase(c) : '_'; };
   for (char c : name.substr(0, dot)) {
-    if (c != '.' && basis.base.size() < kKeptBase) basis.base += NameCharacter(c);
+    if (c != '.' && basis.base.size() < kKeptBase) basis.base += nameCharacter(c);
   }
-  for (char c : extension.substr(0, kExtensionLength)) basis.extension += NameCharacter(c);
+  for (char c : extension.substr(0, kExtensionLength)) basis.extension += nameCharacter(c);
   if (basis.base.empty()) basis.base = "_";  // nothing but dots and spaces
   return basis;
 }
@@ -78,7 +50,9 @@ struct PackedName {
   bool operator==(const PackedName&) const = default;
 };
 struct PackedNameHash {
-  size_t operator()(const PackedName& name) const { return std::hash<uint64_t>()(name.high * 0x9E3779B97F4A7C15u ^ name.low); }
+  size_t operator()(const PackedName& name) const {
+    return std::hash<uint64_t>()(name.high * 0x9E3779B97F4A7C15u ^ name.low);
+  }
 };
 PackedName Packed(const std::string& dosName) {
   PackedName packed;

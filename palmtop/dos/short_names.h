@@ -16,8 +16,12 @@
 // names, each the lowest whose name no other entry has.
 #pragma once
 
+#include <sys/types.h>
+
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace palmtop {
@@ -41,5 +45,10 @@ class NamesGiven {
  private:
   std::unordered_map<std::string, std::string> given_;
 };
+
+// What each host directory listed during the run named its entries, by the
+// directory's device and inode: however DOS reaches the directory, and
+// however often it lists it again, a name stays with its file.
+using NamesGivenByDirectory = std::map<std::pair<dev_t, ino_t>, NamesGiven>;
 
 }  // namespace palmtop

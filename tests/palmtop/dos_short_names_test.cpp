@@ -53,7 +53,10 @@ struct Tree {
 
 const Tree kTrees[] = {
     {"8.3 names as they are",
-     {{"icon.icn", "ICON.ICN"}, {"README", "README"}, {"A~1.B_C", "A~1.B_C"}, {"stra\xC3\x9F" "e.icn", "STRA\xE1" "E.ICN"}}},
+     {{"icon.icn", "ICON.ICN"},
+      {"README", "README"},
+      {"A~1.B_C", "A~1.B_C"},
+      {"stra\xC3\x9F" "e.icn", "STRA\xE1" "E.ICN"}}},
     {"long names",
      {{"my diagonal icon.icn", "MYDIAG~1.ICN"},
       {"abcdefghi.icn", "ABCDEF~1.ICN"},
