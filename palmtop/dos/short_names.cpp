@@ -117,9 +117,4 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
   return names;
 }
 
-const std::string* NamesGiven::find(const std::string& hostName) const {
-  auto given = given_.find(hostName);
-  return given == given_.end() ? nullptr : &given->second;
-}
-
 }  // namespace palmtop

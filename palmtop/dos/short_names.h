@@ -38,8 +38,6 @@ class NamesGiven {
   // can have none (every number taken). The names given before to host
   // names still there stay theirs; the others are forgotten.
   std::vector<std::string> assign(const std::vector<std::string>& hostNames);
-  // The name given to `hostName` when it is kept; nullptr otherwise.
-  const std::string* find(const std::string& hostName) const;
   bool empty() const { return given_.empty(); }
 
  private:
