@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace bench {
 
@@ -31,7 +32,7 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::string Numbered(const char* format, int n) {
-  char name[16];
+  char name[64];
   std::snprintf(name, sizeof name, format, n);
   return name;
 }
@@ -76,12 +77,22 @@ const IconTree& Icons() {
   return tree;
 }
 
-const BigTree& Big(int plainFiles) {
-  static std::map<int, std::unique_ptr<BigTree>> trees;
-  std::unique_ptr<BigTree>& tree = trees[plainFiles];
+namespace {
+
+// How the entries of a big tree are named on the host (printf formats of their number).
+struct BigNames {
+  const char* drive;
+  const char* icon;
+  const char* plain;
+  const char* subdirectory;
+};
+
+const BigTree& BigOf(int plainFiles, const BigNames& names) {
+  static std::map<std::pair<std::string, int>, std::unique_ptr<BigTree>> trees;
+  std::unique_ptr<BigTree>& tree = trees[{names.drive, plainFiles}];
   if (tree) return *tree;
   tree = std::make_unique<BigTree>();
-  tree->drive = ScratchRoot() / ("big" + std::to_string(plainFiles));
+  tree->drive = ScratchRoot() / (names.drive + std::to_string(plainFiles));
   tree->directory = tree->drive / "BIG";
   tree->start = "C:\\BIG";
   fs::create_directories(tree->directory);
@@ -89,12 +100,21 @@ const BigTree& Big(int plainFiles) {
   const std::vector<uint8_t> plain(64, 'x');
   for (int n = 0; n < plainFiles; ++n) {
     bool isIcon = n % 100 == 0;
-    WriteFile(tree->directory / Numbered(isIcon ? "F%07d.ICN" : "F%07d.DAT", n), isIcon ? icon : plain);
+    WriteFile(tree->directory / Numbered(isIcon ? names.icon : names.plain, n), isIcon ? icon : plain);
   }
   int subdirectories = plainFiles / 10;
-  for (int n = 0; n < subdirectories; ++n) fs::create_directory(tree->directory / Numbered("S%07d", n));
+  for (int n = 0; n < subdirectories; ++n) fs::create_directory(tree->directory / Numbered(names.subdirectory, n));
   tree->entries = plainFiles + subdirectories;
   return *tree;
+}
+
+}  // namespace
+
+const BigTree& Big(int plainFiles) { return BigOf(plainFiles, {"big", "F%07d.ICN", "F%07d.DAT", "S%07d"}); }
+
+const BigTree& LongNamed(int plainFiles) {
+  return BigOf(plainFiles, {"long", "icon with a long name %07d.icn", "file with a long name %07d.dat",
+                            "subdirectory with a long name %07d"});
 }
 
 fs::path ScratchFile(const std::string& name, const std::string& text) {

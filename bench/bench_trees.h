@@ -29,6 +29,10 @@ struct BigTree {
   int entries = 0;                  // files and subdirectories
 };
 const BigTree& Big(int plainFiles);
+// The same with long host names ("file with a long name 0000001.dat",
+// "subdirectory with a long name 0000001"), which DOS shows under generated
+// short names; the subdirectories still sort after the files.
+const BigTree& LongNamed(int plainFiles);
 
 // A file in the scratch directory holding `text`.
 std::filesystem::path ScratchFile(const std::string& name, const std::string& text);

@@ -48,20 +48,21 @@ def main():
     if down:
         ratio("Down key in the Files pane / open+read+close", down["key_time"], down["bare_time"], 2)
         ratio("  the same / the reads again at once (warm)", down["key_time"], down["warm_time"], None)
-    scans = {n: runs.get(f"BM_ScanDirectory/{n}/manual_time") for n in (1000, 10000)}
-    if scans[10000]:
-        big = scans[10000]
-        ratio("Entering + ScanDirectory, 11,000 entries / readdir+stat+DOS attribute", seconds(big),
-              big["listing_time"], 2)
-        ratio("  the same / readdir+stat alone", seconds(big), big["status_time"], None)
-    if all(scans.values()):
-        per = {n: seconds(scans[n]) / scans[n]["entries"] for n in scans}
-        host = {n: scans[n]["listing_time"] / scans[n]["entries"] for n in scans}
-        growth = per[10000] / per[1000]
-        rows.append(("Scan time per entry, 11,000 / 1,100 entries", shown(per[10000]), shown(per[1000]),
-                     f"{growth:.2f}x", "< 2x (square: 10x)", growth < 2))
-        rows.append(("  host listing per entry, the same", shown(host[10000]), shown(host[1000]),
-                     f"{host[10000] / host[1000]:.2f}x", "", None))
+    for benchmark, kind in (("BM_ScanDirectory", "entries"), ("BM_ScanLongNames", "long host names")):
+        scans = {n: runs.get(f"{benchmark}/{n}/manual_time") for n in (1000, 10000)}
+        if scans[10000]:
+            big = scans[10000]
+            ratio(f"Entering + ScanDirectory, 11,000 {kind} / readdir+stat+DOS attribute", seconds(big),
+                  big["listing_time"], 2)
+            ratio("  the same / readdir+stat alone", seconds(big), big["status_time"], None)
+        if all(scans.values()):
+            per = {n: seconds(scans[n]) / scans[n]["entries"] for n in scans}
+            host = {n: scans[n]["listing_time"] / scans[n]["entries"] for n in scans}
+            growth = per[10000] / per[1000]
+            rows.append((f"Scan time per entry, 11,000 / 1,100 {kind}", shown(per[10000]), shown(per[1000]),
+                         f"{growth:.2f}x", "< 2x (square: 10x)", growth < 2))
+            rows.append(("  host listing per entry, the same", shown(host[10000]), shown(host[1000]),
+                         f"{host[10000] / host[1000]:.2f}x", "", None))
     start = runs.get("BM_StartUp")
     hello = runs.get("BM_StartHello")
     if start and hello:

@@ -56,8 +56,7 @@ double HostListing(const BigTree& big, bool withDosAttribute) {
 // program does, changing into it (DOS lists its names) and scanning it.
 // Each scan is followed at once by the host listings, so that all meet the
 // machine in the same state: listing_time and status_time are theirs.
-void BM_ScanDirectory(benchmark::State& state) {
-  const BigTree& big = Big(static_cast<int>(state.range(0)));
+void ScanBench(benchmark::State& state, const BigTree& big) {
   palmtop::Options options;
   options.drives.push_back({'C', big.drive.string(), false});
   options.start = "C:\\";
@@ -100,7 +99,13 @@ void BM_ScanDirectory(benchmark::State& state) {
     state.counters["status_time"] = statusSeconds / static_cast<double>(state.iterations());
   }
 }
+
+void BM_ScanDirectory(benchmark::State& state) { ScanBench(state, Big(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_ScanDirectory)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same over long host names: DOS gives every entry a short name.
+void BM_ScanLongNames(benchmark::State& state) { ScanBench(state, LongNamed(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_ScanLongNames)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -55,6 +55,15 @@ void EncodeUtf8(char32_t codePoint, std::string& out) {
   }
 }
 
+// The code page 437 character of a code point, or -1 when it has none.
+int CodeOf(char32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<int>(codePoint);
+  for (int i = 0; i < 128; ++i) {
+    if (kUpperHalf[i] == codePoint) return 0x80 + i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 char32_t CodePage437ToUnicode(unsigned char code) { return code < 0x80 ? code : kUpperHalf[code - 0x80]; }
@@ -64,18 +73,26 @@ bool Utf8ToCodePage437(const std::string& utf8, std::string& codePage437) {
   for (size_t at = 0; at < utf8.size();) {
     char32_t codePoint = 0;
     if (!DecodeUtf8(utf8, at, codePoint)) return false;
-    if (codePoint < 0x80) {
-      codePage437 += static_cast<char>(codePoint);
-      continue;
-    }
-    int found = -1;
-    for (int i = 0; i < 128; ++i) {
-      if (kUpperHalf[i] == codePoint) found = i;
-    }
-    if (found < 0) return false;
-    codePage437 += static_cast<char>(0x80 + found);
+    int code = CodeOf(codePoint);
+    if (code < 0) return false;
+    codePage437 += static_cast<char>(code);
   }
   return true;
+}
+
+std::string Utf8ToCodePage437Replacing(const std::string& utf8, char standIn) {
+  std::string codePage437;
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t codePoint = 0;
+    if (!DecodeUtf8(utf8, at, codePoint)) {
+      codePage437 += standIn;
+      ++at;
+      continue;
+    }
+    int code = CodeOf(codePoint);
+    codePage437 += code < 0 ? standIn : static_cast<char>(code);
+  }
+  return codePage437;
 }
 
 std::string CodePage437ToUtf8(const std::string& codePage437) {

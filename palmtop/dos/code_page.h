@@ -12,5 +12,8 @@ char32_t CodePage437ToUnicode(unsigned char code);
 // character that code page 437 does not have.
 bool Utf8ToCodePage437(const std::string& utf8, std::string& codePage437);
 std::string CodePage437ToUtf8(const std::string& codePage437);
+// Converts whatever the text holds: each character that code page 437 does
+// not have, and each byte that is not valid UTF-8, becomes `standIn`.
+std::string Utf8ToCodePage437Replacing(const std::string& utf8, char standIn);
 
 }  // namespace palmtop

@@ -129,7 +129,7 @@ std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDir
   if (inotify_ >= 0 && ReportsEveryChange(hostDirectory)) {
     watch = inotify_add_watch(inotify_, hostDirectory.c_str(), kChanges);
   }
-  std::shared_ptr<DosDirectory> directory = DosDirectory::Read(hostDirectory, driveRoot, watch >= 0);
+  std::shared_ptr<DosDirectory> directory = DosDirectory::Read(hostDirectory, driveRoot, watch >= 0, namesGiven_);
   if (!directory || watch < 0) {
     if (watch >= 0 && !watchedElsewhere(watch, kept_.size())) inotify_rm_watch(inotify_, watch);
     return directory;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "palmtop/dos/dos_directory.h"
+#include "palmtop/dos/short_names.h"
 
 namespace palmtop {
 
@@ -65,6 +66,9 @@ class DirectoryCache {
   uint64_t reportsTaken_ = 0;  // the count of signals at the last reading
   std::vector<Kept> kept_;
   uint64_t uses_ = 0;
+  // Outlives the directories it was given for: a directory read again
+  // after a change keeps the names its entries had.
+  NamesGivenByDirectory namesGiven_;
 };
 
 }  // namespace palmtop

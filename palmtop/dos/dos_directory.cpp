@@ -225,6 +225,8 @@ HostSight Describe(int directory, const std::string& prefix, const std::string& 
   SetFromStatus(info, sight.look);
   if (!sight.linkTarget) length = ReadDosAttribute(directory, name, value, sizeof value);
   sight.look.attributes |= HiddenAndSystemOf(value, length);
+  // As Samba shows them, host names that begin with a dot are hidden.
+  if (name[0] == '.') sight.look.attributes |= kAttrHidden;
   return sight;
 }
 
@@ -259,7 +261,7 @@ DosDirectory::~DosDirectory() {
 }
 
 std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, const fs::path& driveRoot,
-                                                 bool keepsWhatItSees) {
+                                                 bool keepsWhatItSees, NamesGivenByDirectory& namesGiven) {
   if (!IsInside(hostDirectory, driveRoot)) return nullptr;
   int root = ::open(driveRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) return nullptr;
@@ -271,6 +273,8 @@ std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, 
   }
   std::shared_ptr<DosDirectory> directory(
       new DosDirectory(hostDirectory, driveRoot, root, descriptor, keepsWhatItSees));
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return nullptr;
   // The listing reads through a descriptor of its own: closing it leaves the directory's.
   int listed = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -278,50 +282,50 @@ std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, 
     if (listed >= 0) ::close(listed);
     return nullptr;
   }
-  // Every entry whose name DOS can hold, under its DOS name. A directory's
-  // size tells roughly how many entries it holds (some 20 bytes each, or
-  // more), which spares the lists growing step by step in a big one.
-  std::vector<std::string> dosNames;
+  // Every entry DOS may show. Its type in the listing tells most of them
+  // without a look; a link is followed now, so that one DOS never shows
+  // takes no name from an entry it does. A directory's size tells roughly
+  // how many entries it holds (some 20 bytes each, or more), which spares
+  // the list growing step by step in a big one.
   std::vector<std::string> hostNames;
-  struct stat info {};
-  if (fstat(descriptor, &info) == 0 && info.st_size > 0) {
-    size_t expected = std::min<size_t>(static_cast<size_t>(info.st_size) / 20, size_t{1} << 20);
-    dosNames.reserve(expected);
-    hostNames.reserve(expected);
-  }
+  if (info.st_size > 0) hostNames.reserve(std::min<size_t>(static_cast<size_t>(info.st_size) / 20, size_t{1} << 20));
   while (const dirent* found = readdir(listing)) {
     std::string hostName = found->d_name;
-    if (std::optional<std::string> dosName = DosNameOfHostName(hostName)) {
-      dosNames.push_back(std::move(*dosName));
-      hostNames.push_back(std::move(hostName));
+    if (hostName == "." || hostName == "..") continue;
+    if (found->d_type == DT_FIFO || found->d_type == DT_SOCK || found->d_type == DT_CHR || found->d_type == DT_BLK) {
+      continue;
     }
+    if (found->d_type == DT_LNK &&
+        !Describe(descriptor, directory->hostPrefix_, hostName, driveRoot, root).visible) {
+      continue;
+    }
+    hostNames.push_back(std::move(hostName));
   }
   closedir(listing);
 
-  // In the order of the DOS names, then of the host names for one DOS name.
+  std::pair<dev_t, ino_t> identity{info.st_dev, info.st_ino};
+  NamesGiven& given = namesGiven[identity];
+  std::vector<std::string> dosNames = given.assign(hostNames);
+  if (given.empty()) namesGiven.erase(identity);
+
+  // In the order of the DOS names, each of them one entry's.
   struct Listed {
     NameKey key;
     uint32_t at;
   };
   std::vector<Listed> order;
   order.reserve(dosNames.size());
-  for (size_t at = 0; at < dosNames.size(); ++at) order.push_back({KeyOf(dosNames[at]), static_cast<uint32_t>(at)});
-  std::sort(order.begin(), order.end(), [&](const Listed& a, const Listed& b) {
-    return a.key != b.key ? a.key < b.key : hostNames[a.at] < hostNames[b.at];
-  });
+  for (size_t at = 0; at < dosNames.size(); ++at) {
+    if (!dosNames[at].empty()) order.push_back({KeyOf(dosNames[at]), static_cast<uint32_t>(at)});
+  }
+  std::sort(order.begin(), order.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
 
   std::vector<Name>& names = directory->names_;
   names.reserve(order.size());
-  directory->hostNames_.reserve(order.size());
   for (const Listed& listed : order) {
-    if (names.empty() || names.back().key != listed.key) {
-      std::string& dosName = dosNames[listed.at];
-      NamePattern fields = NameFieldsOf(dosName);
-      names.push_back(
-          Name{std::move(dosName), listed.key, fields, static_cast<uint32_t>(directory->hostNames_.size()), 0, {}});
-    }
-    ++names.back().hostNameCount;
-    directory->hostNames_.push_back(std::move(hostNames[listed.at]));
+    std::string& dosName = dosNames[listed.at];
+    NamePattern fields = NameFieldsOf(dosName);
+    names.push_back(Name{std::move(dosName), listed.key, fields, std::move(hostNames[listed.at]), {}});
   }
   return directory;
 }
@@ -338,17 +342,13 @@ DosDirectory::Sight DosDirectory::see(size_t index, bool fresh, std::optional<fs
   if (!fresh && name.sight.kind != Sight::Kind::Unseen && now - name.sight.when < kSightLifetime) {
     return name.sight;  // kept: no link
   }
-  Sight sight{Sight::Kind::Nothing, now, 0, {}};
-  bool keepable = keepsWhatItSees_;
-  for (uint32_t at = name.firstHostName; at < name.firstHostName + name.hostNameCount; ++at) {
-    HostSight host = Describe(descriptor_, hostPrefix_, hostNames_[at], driveRoot_, rootDescriptor_);
-    keepable = keepable && host.keepable;
-    if (!host.visible) continue;
-    sight = Sight{Sight::Kind::Seen, now, at, host.look};
+  Sight sight{Sight::Kind::Nothing, now, {}};
+  HostSight host = Describe(descriptor_, hostPrefix_, name.hostName, driveRoot_, rootDescriptor_);
+  if (host.visible) {
+    sight = Sight{Sight::Kind::Seen, now, host.look};
     if (linkTarget) *linkTarget = std::move(host.linkTarget);
-    break;
   }
-  if (keepable) name.sight = sight;
+  if (keepsWhatItSees_ && host.keepable) name.sight = sight;
   return sight;
 }
 
@@ -366,7 +366,7 @@ std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh) const {
   DosEntry entry;
   static_cast<DosLook&>(entry) = sight.look;
   entry.name = names_[index].dosName;
-  entry.hostName = hostNames_[sight.hostName];
+  entry.hostName = names_[index].hostName;
   entry.hostPath = hostPrefix_ + entry.hostName;
   entry.targetPath = linkTarget ? linkTarget->string() : entry.hostPath;
   return entry;

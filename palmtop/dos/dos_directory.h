@@ -1,5 +1,5 @@
-// What DOS sees of one host directory: the entries whose names DOS can hold,
-// with their DOS attributes, sizes and times. Links that lead out of the
+// What DOS sees of one host directory: its entries under 8.3 names, their
+// own or generated short ones, with their DOS attributes, sizes and times. Links that lead out of the
 // drive, broken links, link loops and anything that is neither a plain file
 // nor a directory stay invisible.
 #pragma once
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "palmtop/dos/dos_names.h"
+#include "palmtop/dos/short_names.h"
 
 namespace palmtop {
 
@@ -42,10 +43,11 @@ struct DosEntry : DosLook {
 // One host directory as DOS sees it, open from the drive root down one
 // component at a time without following a link, so that a directory on the
 // way that is swapped for a link while DOS works makes a call fail, never
-// act outside the drive: every host name DOS can hold, under
-// its DOS name, the DOS names in ascending order. Of several host names with
-// the same DOS name, the first in byte order that DOS can see stands for
-// them all.
+// act outside the drive: every entry under its DOS name (its 8.3 name or a
+// short name, short_names.h), the DOS names in ascending order. Entries DOS
+// never shows get no name: FIFOs, sockets and devices, and links that lead
+// out of the drive or nowhere when the names are read. A host name that
+// begins with a dot is hidden, as Samba shows it.
 //
 // The names are read once. The entries are looked at when asked for; what
 // was seen of a plain file or a directory that is no link is kept for the
@@ -61,8 +63,11 @@ class DosDirectory {
 
   // Nothing when the host directory cannot be read. `hostDirectory` and
   // `driveRoot` are free of links.
+  // `namesGiven`: what the directories listed before were named, which
+  // the directory's names keep to.
   static std::shared_ptr<DosDirectory> Read(const std::filesystem::path& hostDirectory,
-                                            const std::filesystem::path& driveRoot, bool keepsWhatItSees);
+                                            const std::filesystem::path& driveRoot, bool keepsWhatItSees,
+                                            NamesGivenByDirectory& namesGiven);
   ~DosDirectory();
   DosDirectory(const DosDirectory&) = delete;
   DosDirectory& operator=(const DosDirectory&) = delete;
@@ -99,7 +104,6 @@ class DosDirectory {
   struct Sight {
     enum class Kind : uint8_t { Unseen, Seen, Nothing } kind = Kind::Unseen;
     std::chrono::steady_clock::time_point when;
-    uint32_t hostName = 0;  // the host name that stands for the DOS name
     DosLook look;
   };
   // A DOS name as two words that compare as the name does: its bytes
@@ -111,15 +115,14 @@ class DosDirectory {
     std::string dosName;
     NameKey key;
     NamePattern fields;
-    uint32_t firstHostName;
-    uint32_t hostNameCount;
+    std::string hostName;
     Sight sight;
   };
 
   DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int rootDescriptor,
                int descriptor, bool keepsWhatItSees);
-  // Looks at the host names of the name at `index` in order and keeps the
-  // sight when it may; `linkTarget`, if given, gets where a link's contents
+  // Looks at the host entry of the name at `index` and keeps the sight when
+  // it may; `linkTarget`, if given, gets where a link's contents
   // live. `fresh`: looks even where a kept sight is young.
   Sight see(size_t index, bool fresh, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
 
@@ -133,7 +136,6 @@ class DosDirectory {
   int descriptor_;
   bool keepsWhatItSees_;
   mutable std::vector<Name> names_;
-  std::vector<std::string> hostNames_;
 };
 
 // The text of the extended attribute in which the host keeps an entry's

@@ -1,6 +1,7 @@
 // The palmtop's DOS file system: drives A: to E:, each either not present or
-// mapped onto a host directory (optionally write-protected), with 8.3 names,
-// a current directory per drive, directory searches and file handles.
+// mapped onto a host directory (optionally write-protected), with 8.3 names
+// (a host name that is none shows under a short name, which every call
+// takes), a current directory per drive, directory searches and file handles.
 // DOS strings are code page 437; every path stays inside its drive's host
 // directory, whatever ".." or links it holds.
 #pragma once

@@ -22,8 +22,6 @@ constexpr std::array<bool, 256> kNameCharacters = [] {
   return allowed;
 }();
 
-bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
-
 // The parts of a name, within the name.
 struct NameParts {
   std::string_view base;
@@ -53,7 +51,7 @@ void FillPatternField(std::string_view part, char* field, size_t width) {
 
 bool IsPatternPart(std::string_view part) {
   for (char c : part) {
-    if (c != '?' && c != '*' && !IsNameCharacter(c)) return false;
+    if (c != '?' && c != '*' && !IsDosNameCharacter(c)) return false;
   }
   return true;
 }
@@ -86,6 +84,8 @@ constexpr std::array<char, 256> kUpperCase = [] {
 
 char DosUpperCase(char c) { return kUpperCase[static_cast<unsigned char>(c)]; }
 
+bool IsDosNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
+
 std::optional<std::string> DosNameOfHostName(const std::string& hostName) {
   // No name DOS can hold takes more than three bytes of UTF-8 a character.
   if (hostName.size() > 3 * (kBaseLength + 1 + kExtensionLength)) return std::nullopt;
@@ -99,7 +99,7 @@ std::optional<std::string> DosNameOfHostName(const std::string& hostName) {
   }
   for (size_t at = 0; at < name.size(); ++at) {
     if (at == dot) continue;
-    if (!IsNameCharacter(name[at])) return std::nullopt;  // a second dot too
+    if (!IsDosNameCharacter(name[at])) return std::nullopt;  // a second dot too
     name[at] = DosUpperCase(name[at]);
   }
   return name;
@@ -114,7 +114,7 @@ std::optional<std::string> StoredDosName(std::string_view component) {
   size_t length = 0;
   for (size_t at = 0; at < component.size(); ++at) {
     if (at == dot) continue;
-    if (!IsNameCharacter(component[at])) return std::nullopt;  // a second dot too
+    if (!IsDosNameCharacter(component[at])) return std::nullopt;  // a second dot too
     size_t inPart = at < baseLength ? at : at - dot - 1;
     if (inPart >= (at < baseLength ? kBaseLength : kExtensionLength)) continue;
     if (at > dot && inPart == 0) name[length++] = '.';

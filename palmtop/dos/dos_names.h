@@ -12,10 +12,13 @@ namespace palmtop {
 
 // Upper-cases one code-page-437 character as DOS does in names.
 char DosUpperCase(char c);
+// Whether DOS allows a code-page-437 character in a name (the dot that
+// parts base and extension aside).
+bool IsDosNameCharacter(char c);
 
-// The DOS name under which a host directory entry shows, or nothing when DOS
-// cannot hold the name (longer than 8.3, a leading dot, a character DOS
-// forbids or that code page 437 lacks, invalid UTF-8).
+// The host name as an 8.3 DOS name, or nothing when it is not one (longer
+// than 8.3, a leading dot, a character DOS forbids or that code page 437
+// lacks, invalid UTF-8): such a name shows under a short name (short_names.h).
 std::optional<std::string> DosNameOfHostName(const std::string& hostName);
 
 // A name component as a program gives it, in the form DOS stores it: upper

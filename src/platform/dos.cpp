@@ -188,10 +188,12 @@ namespace {
 // The search record of the file search; it stays the current one afterwards.
 DosSearchRecord FileSearchRecord;
 
-// Finds a plain file (no directory, no volume label) by its path.
+// Finds a plain file (no directory, no volume label) by its path, whatever
+// its hidden and system attributes: a hidden file of that name is there all
+// the same.
 bool PlainFileExists(const char* path) {
   DosSetSearchRecord(&FileSearchRecord);
-  return DosFindFirst(path, kAttrReadOnly | kAttrArchive) == 0;
+  return DosFindFirst(path, kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive) == 0;
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,13 +105,16 @@ TEST_F(DosFileSystemTest, NamesAreFoundWhateverTheirCaseAndSpelling) {
   EXPECT_EQ(dos.hostPathOf("nowhere\\new.icn"), std::nullopt);
 }
 
-TEST_F(DosFileSystemTest, HostNamesDosCannotHoldAreNeverListedNorOpened) {
+TEST_F(DosFileSystemTest, HostNamesDosCannotHoldShowUnderShortNames) {
   for (std::string name : {"verylongname.icn", ".hidden.icn", "a b.icn", "bad\xFF.icn", "\xE6\x97\xA5.icn",
                            "ok.icn", "caf\xC3\xA9.icn"}) {
     tree.file("drive/" + name, Bytes(name));
   }
   ASSERT_EQ(mkfifo((drive / "pipe.icn").c_str(), 0644), 0);
-  EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"CAF\x90.ICN", "OK.ICN"}));
+  EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"AB~1.ICN", "BAD_~1.ICN", "CAF\x90.ICN", "HIDDEN~1.ICN",
+                                                               "OK.ICN", "VERYLO~1.ICN", "_~1.ICN"}));
+  EXPECT_EQ(ReadThroughDos(dos, "VERYLO~1.ICN"), "verylongname.icn");
+  EXPECT_EQ(ReadThroughDos(dos, "_~1.ICN"), "\xE6\x97\xA5.icn");
   for (std::string name : {"verylongname.icn", "verylong.icn", ".hidden.icn", "pipe.icn"}) {
     uint16_t attributes = 0;
     EXPECT_EQ(ReadThroughDos(dos, name), "error 2") << name;
@@ -124,19 +129,22 @@ TEST_F(DosFileSystemTest, SearchesListDotsFirstThenEveryEntryByItsDosName) {
   }
   tree.directory("drive/sub/zdir");
   tree.directory("drive/sub/adir.icn");
-  // Two host names for one DOS name: the first in byte order stands for both.
+  // Two host names for one DOS name: the first in byte order has it, the
+  // other a short name.
   tree.file("drive/sub/dup.icn", Bytes("lower"));
   tree.file("drive/sub/DUP.ICN", Bytes("upper"));
 
-  std::vector<std::string> all = {".",     "..",    "1.ICN",  "A.ICN", "ADIR.ICN", "B.ICN",
-                                  "C.TXT", "DUP.ICN", "ZDIR", "_X.ICN"};
+  std::vector<std::string> all = {".",     "..",      "1.ICN",     "A.ICN", "ADIR.ICN", "B.ICN",
+                                  "C.TXT", "DUP.ICN", "DUP~1.ICN", "ZDIR",  "_X.ICN"};
   EXPECT_EQ(Search(dos, "SUB\\*.*", 0x10), all);
   EXPECT_EQ(Search(dos, "sub\\*", 0x10), all);
   EXPECT_EQ(Search(dos, "SUB\\*.*", 0x10), all) << "the same order every time";
   EXPECT_EQ(Search(dos, "SUB\\*.ICN", 0x31),
-            (std::vector<std::string>{"1.ICN", "A.ICN", "ADIR.ICN", "B.ICN", "DUP.ICN", "_X.ICN"}));
-  EXPECT_EQ(Search(dos, "SUB\\*.ICN", 0), (std::vector<std::string>{"1.ICN", "A.ICN", "B.ICN", "DUP.ICN", "_X.ICN"}));
+            (std::vector<std::string>{"1.ICN", "A.ICN", "ADIR.ICN", "B.ICN", "DUP.ICN", "DUP~1.ICN", "_X.ICN"}));
+  EXPECT_EQ(Search(dos, "SUB\\*.ICN", 0),
+            (std::vector<std::string>{"1.ICN", "A.ICN", "B.ICN", "DUP.ICN", "DUP~1.ICN", "_X.ICN"}));
   EXPECT_EQ(ReadThroughDos(dos, "SUB\\DUP.ICN"), "upper");
+  EXPECT_EQ(ReadThroughDos(dos, "SUB\\DUP~1.ICN"), "lower");
   // The root has no dot entries.
   EXPECT_EQ(Search(dos, "*", 0x10), (std::vector<std::string>{"SUB", "TOP.ICN"}));
   EXPECT_EQ(Search(dos, "*.BMP", 0x10), (std::vector<std::string>{"error 2"}));
@@ -622,6 +630,185 @@ TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
   dos.faults.failAt(DosCall::Open, 1, 5);
   dos.faults.clear();
   EXPECT_EQ(ReadThroughDos(dos, "A.ICN"), "abc");
+}
+
+// Host trees and the DOS names a search must give them; a name ending in
+// "/" is a directory. Each file holds its host name.
+struct HostNamesTree {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> entries;  // host name, DOS name
+};
+void PrintTo(const HostNamesTree& c, std::ostream* out) { *out << c.name; }
+
+const HostNamesTree kHostNamesTrees[] = {
+    {"LongNamesAndCaseCollisions",
+     {{"my diagonal icon.icn", "MYDIAG~1.ICN"},
+      {"FRAME.ICN", "FRAME.ICN"},
+      {"frame.icn", "FRAME~1.ICN"},
+      {"a b.icn", "AB~1.ICN"},
+      {"several.dots.in.it", "SEVERA~1.IT"}}},
+    {"TwoDigitNumbersPassingAn8Dot3Name",
+     {{"icon number 01.icn", "ICONNU~1.ICN"}, {"icon number 02.icn", "ICONNU~2.ICN"},
+      {"icon number 03.icn", "ICONNU~3.ICN"}, {"icon number 04.icn", "ICONNU~4.ICN"},
+      {"ICONNU~5.ICN", "ICONNU~5.ICN"},       {"icon number 05.icn", "ICONNU~6.ICN"},
+      {"icon number 06.icn", "ICONNU~7.ICN"}, {"icon number 07.icn", "ICONNU~8.ICN"},
+      {"icon number 08.icn", "ICONNU~9.ICN"}, {"icon number 09.icn", "ICONN~10.ICN"},
+      {"icon number 10.icn", "ICONN~11.ICN"}, {"icon number 11.icn", "ICONN~12.ICN"}}},
+    {"CharactersOutsideCodePage437",
+     {{"\xE6\x97\xA5\xE6\x9C\xAC.icn", "__~1.ICN"},
+      {"caf\xC3\xA9 au lait.icn", "CAF\x90" "AU~1.ICN"},
+      {"bad\xFF.icn", "BAD_~1.ICN"},
+      {"stra\xC3\x9F" "e.icn", "STRA\xE1" "E.ICN"}}},
+    {"DotFilesAndLongDirectories",
+     {{".hidden", "HIDDEN~1"},
+      {".config.json", "CONFIG~1.JSO"},
+      {"VISIBLE.ICN", "VISIBLE.ICN"},
+      {"Long Directory Name/", "LONGDI~1"},
+      {"long directory name 2/", "LONGDI~2"},
+      {".hidden directory/", "HIDDEN~2"}}},
+};
+
+class HostNamesListing : public ::testing::TestWithParam<HostNamesTree> {};
+
+// The names do not hang on the order in which the host made (and lists) the
+// entries, nor on the run.
+TEST_P(HostNamesListing, GivesTheSameShortNamesInEveryOrderAndEveryRun) {
+  std::vector<std::pair<std::string, std::string>> entries = GetParam().entries;
+  std::vector<std::string> expected;
+  for (const auto& entry : entries) expected.push_back(entry.second);
+  std::sort(expected.begin(), expected.end());
+  std::mt19937 shuffle(11);
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(order);
+    HostTree tree;
+    fs::path drive = tree.directory("drive");
+    for (const auto& [host, dosName] : entries) {
+      if (host.back() == '/') {
+        tree.directory("drive/" + host);
+      } else {
+        tree.file("drive/" + host, Bytes(host));
+      }
+    }
+    for (int run = 0; run < 2; ++run) {
+      DosFileSystem dos;
+      ASSERT_TRUE(dos.mapDrive('C', drive, false));
+      EXPECT_EQ(Search(dos, "*.*", 0x16), expected);
+      EXPECT_EQ(Search(dos, "*.*", 0x16), expected) << "searched again";
+      for (const auto& [host, dosName] : entries) {
+        if (host.back() != '/') {
+          EXPECT_EQ(ReadThroughDos(dos, dosName), host);
+        }
+      }
+    }
+    std::shuffle(entries.begin(), entries.end(), shuffle);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, HostNamesListing, ::testing::ValuesIn(kHostNamesTrees),
+                         [](const ::testing::TestParamInfo<HostNamesTree>& info) { return info.param.name; });
+
+TEST_F(DosFileSystemTest, HostNamesBeginningWithADotAreHidden) {
+  tree.file("drive/.hidden", Bytes("dot"));
+  tree.directory("drive/.dotdir");
+  tree.file("drive/shown.icn", Bytes("shown"));
+  EXPECT_EQ(Search(dos, "*.*", 0x10), (std::vector<std::string>{"SHOWN.ICN"}));
+  EXPECT_EQ(Search(dos, "*.*", 0x12), (std::vector<std::string>{"DOTDIR~1", "HIDDEN~1", "SHOWN.ICN"}));
+  uint16_t attributes = 0;
+  EXPECT_EQ(dos.getAttributes("HIDDEN~1", attributes), 0);
+  EXPECT_EQ(attributes, kAttrArchive | kAttrHidden);
+  EXPECT_EQ(dos.getAttributes("DOTDIR~1", attributes), 0);
+  EXPECT_EQ(attributes, kAttrDirectory | kAttrHidden);
+  EXPECT_EQ(ReadThroughDos(dos, "HIDDEN~1"), "dot");
+  uint16_t handle = 0;
+  EXPECT_EQ(dos.create("HIDDEN~1", 0, handle), kDosAccessDenied) << "hidden behind the caller's back";
+  EXPECT_EQ(tree.read("drive/.hidden"), Bytes("dot"));
+}
+
+TEST_F(DosFileSystemTest, EveryCallTakesAShortNameAndActsOnTheHostEntryBehindIt) {
+  tree.file("drive/my diagonal icon.icn", Bytes("diagonal"));
+  tree.file("drive/another long name.icn", Bytes("another"));
+  tree.file("drive/Long Directory Name/inner file name.icn", Bytes("inner"));
+  tree.directory("drive/SUB");
+  uint16_t attributes = 0;
+  EXPECT_EQ(dos.getAttributes("MYDIAG~1.ICN", attributes), 0);
+  EXPECT_EQ(attributes, kAttrArchive);
+  EXPECT_EQ(ReadThroughDos(dos, "mydiag~1.icn"), "diagonal");
+  EXPECT_EQ(ReadThroughDos(dos, "\\LONGDI~1\\INNERF~1.ICN"), "inner");
+  EXPECT_EQ(dos.hostPathOf("LONGDI~1\\INNERF~1.ICN"), drive / "Long Directory Name" / "inner file name.icn");
+
+  EXPECT_EQ(dos.rename("MYDIAG~1.ICN", "new.icn"), 0);
+  EXPECT_EQ(tree.read("drive/NEW.ICN"), Bytes("diagonal"));
+  EXPECT_FALSE(tree.exists("drive/my diagonal icon.icn"));
+  EXPECT_EQ(dos.rename("ANOTHE~1.ICN", "LONGDI~1\\MOVED.ICN"), 0);
+  EXPECT_EQ(tree.read("drive/Long Directory Name/MOVED.ICN"), Bytes("another"));
+
+  ASSERT_EQ(dos.changeDirectory("LONGDI~1"), 0);
+  std::string path;
+  EXPECT_EQ(dos.getDirectory(2, path), 0);
+  EXPECT_EQ(path, "LONGDI~1");
+  EXPECT_EQ(Search(dos, "*.*", 0x10), (std::vector<std::string>{".", "..", "INNERF~1.ICN", "MOVED.ICN"}));
+  EXPECT_EQ(dos.deleteFile("INNERF~1.ICN"), 0);
+  EXPECT_FALSE(tree.exists("drive/Long Directory Name/inner file name.icn"));
+  uint16_t handle = 0;
+  ASSERT_EQ(dos.create("MADE.ICN", 0, handle), 0);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_TRUE(tree.exists("drive/Long Directory Name/MADE.ICN"));
+
+  ASSERT_EQ(dos.changeDirectory("\\"), 0);
+  EXPECT_EQ(dos.rename("LONGDI~1", "PLAIN"), 0);
+  EXPECT_EQ(tree.read("drive/PLAIN/MADE.ICN"), Bytes(""));
+}
+
+// A newcomer that sorts first takes no name from a file that stays; the next
+// run numbers by the host names alone.
+TEST_F(DosFileSystemTest, AShortNameStaysWithItsFileWhileTheProgramRuns) {
+  tree.file("drive/my icon b.icn", Bytes("b"));
+  tree.file("drive/frame.icn", Bytes("lower"));
+  EXPECT_EQ(Search(dos, "*.*", 0x10), (std::vector<std::string>{"FRAME.ICN", "MYICON~1.ICN"}));
+  tree.file("drive/my icon a.icn", Bytes("a"));
+  tree.file("drive/FRAME.ICN", Bytes("upper"));
+  EXPECT_EQ(Search(dos, "*.*", 0x10),
+            (std::vector<std::string>{"FRAME.ICN", "FRAME~1.ICN", "MYICON~1.ICN", "MYICON~2.ICN"}));
+  EXPECT_EQ(ReadThroughDos(dos, "MYICON~1.ICN"), "b");
+  EXPECT_EQ(ReadThroughDos(dos, "MYICON~2.ICN"), "a");
+  EXPECT_EQ(ReadThroughDos(dos, "FRAME.ICN"), "lower");
+
+  DosFileSystem next;
+  ASSERT_TRUE(next.mapDrive('C', drive, false));
+  EXPECT_EQ(ReadThroughDos(next, "MYICON~1.ICN"), "a");
+  EXPECT_EQ(ReadThroughDos(next, "FRAME.ICN"), "upper");
+}
+
+TEST_F(DosFileSystemTest, LinksBehindShortNamesStayInsideTheDrive) {
+  tree.file("outside/secret file.txt", Bytes("secret"));
+  tree.file("drive/inside directory/file.txt", Bytes("inside"));
+  fs::create_symlink(tree.path("outside/secret file.txt"), drive / "link to the secret.txt");
+  fs::create_directory_symlink(tree.path("outside"), drive / "link to outside");
+  fs::create_directory_symlink("inside directory", drive / "link to inside");
+  std::map<std::string, std::string> outsideBefore = Snapshot(tree.path("outside"));
+  // A link that leads out of the drive has no name at all.
+  EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"INSIDE~1", "LINKTO~1"}));
+  EXPECT_EQ(ReadThroughDos(dos, "LINKTO~1\\FILE.TXT"), "inside");
+  for (std::string path : {"LINKTO~1.TXT", "LINKTO~2.TXT", "LINKTO~2\\SECRET~1.TXT", "LINKTO~3\\SECRET~1.TXT"}) {
+    uint16_t attributes = 0;
+    EXPECT_NE(ReadThroughDos(dos, path), "secret") << path;
+    EXPECT_NE(dos.getAttributes(path, attributes), 0) << path;
+    EXPECT_NE(dos.deleteFile(path), 0) << path;
+  }
+  EXPECT_NE(dos.changeDirectory("LINKTO~2"), 0);
+  EXPECT_EQ(Snapshot(tree.path("outside")), outsideBefore);
+}
+
+TEST_F(DosFileSystemTest, ShortNamedDirectoriesCountTowardsThe64Characters) {
+  // Seven levels of "LONGDI~1" take "\" + 62 characters; an eighth passes 64.
+  std::string host = "drive";
+  std::string dosPath;
+  for (int level = 1; level <= 8; ++level) {
+    host += "/long directory";
+    dosPath += "\\LONGDI~1";
+    tree.file(host + "/file.icn", Bytes(std::to_string(level)));
+    EXPECT_EQ(ReadThroughDos(dos, dosPath + "\\FILE.ICN"), level < 8 ? std::to_string(level) : "error 3") << level;
+  }
 }
 
 }  // namespace

@@ -183,11 +183,12 @@ TEST(DosHostFaults, ADirectorySwappedForALinkLeadsNowhereOutside) {
 // on the way from the root makes opening it afresh fail.
 TEST(DosHostFaults, DirectoriesOpenOnlyAlongTheDrive) {
   World world;
-  std::shared_ptr<DosDirectory> sub = DosDirectory::Read(world.drive / "sub", world.drive, false);
+  NamesGivenByDirectory namesGiven;
+  std::shared_ptr<DosDirectory> sub = DosDirectory::Read(world.drive / "sub", world.drive, false, namesGiven);
   ASSERT_TRUE(sub);
   fs::rename(world.drive / "sub", world.drive / "old");
   fs::create_directory_symlink(world.outside, world.drive / "sub");
-  EXPECT_FALSE(DosDirectory::Read(world.drive / "sub", world.drive, false));
+  EXPECT_FALSE(DosDirectory::Read(world.drive / "sub", world.drive, false, namesGiven));
   std::optional<DosEntry> entry = sub->entry(sub->find("IN.ICN"), true);
   ASSERT_TRUE(entry);
   EXPECT_TRUE(sub->remove(*entry));

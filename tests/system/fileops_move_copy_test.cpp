@@ -9,6 +9,7 @@
 
 #include "browser/bars.h"
 #include "browser/scan.h"
+#include "browser_support.h"
 #include "fileops_support.h"
 #include "toolkit/keys.h"
 #include "case_name.h"
@@ -247,6 +248,19 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::permissions(t.c.path("A.ICN"), fs::perms::owner_write, fs::perm_options::remove);
                     }}),
     CaseName());
+
+// A namesake in the destination is found whatever its hidden and system
+// attributes: the copy would otherwise stand in its way.
+TEST_F(MoveCopy, AHiddenOrSystemNamesakeIsTheFileItself) {
+  for (const char* attributes : {"0x02", "0x04"}) {
+    SCOPED_TRACE(attributes);
+    fs::path namesake = c.file("SUB/A.ICN", IconBytes(kSubA));
+    if (!browser_test::SetDosAttributes(namesake, attributes)) GTEST_SKIP() << "the host keeps no user xattrs";
+    GlypharyRun box = run(kToFiles + "F6 Enter F8");
+    EXPECT_TRUE(ShowsErrorBox(box, {{170, 80, "File Cannot be copied onto itself!!"}}));
+    EXPECT_EQ(c.read("SUB/A.ICN"), IconBytes(kSubA));
+  }
+}
 
 // A Move that fails in its second block keeps the source and removes the
 // new file it began.

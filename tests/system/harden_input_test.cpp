@@ -1,8 +1,9 @@
 // Bad input on the host: icon files of every length with random contents,
 // names DOS cannot hold, directories nested past DOS's 64 characters, links
 // that lead out of a drive or round in loops, a directory of 100,000
-// entries. Nothing crashes or hangs, what DOS cannot show stays invisible
-// and untouched, and nothing outside the drives is ever reached.
+// entries. Nothing crashes or hangs, names DOS cannot hold show under short
+// names, what DOS cannot show stays invisible and untouched, and nothing
+// outside the drives is ever reached.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -113,33 +114,34 @@ TEST_F(IconLengths, EveryLengthPreviewsExactlyOrShowsError) {
 // names too long for 8.3, characters DOS forbids or code page 437 lacks.
 // They stay invisible, and the commands on the names DOS does show leave
 // them as they were.
-TEST_F(HardenRun, HostNamesDosCannotHoldStayInvisibleAndUntouched) {
+// Every file a user may see gets a short name, and a command through one
+// acts on the host file behind it and on no other.
+TEST_F(HardenRun, HostNamesDosCannotHoldShowUnderShortNames) {
   fs::remove_all(c.path("SUB"));
   fs::remove(c.path("ALPHA.ICN"));
   fs::remove(c.path("BETA.ICN"));
-  const std::vector<std::string> invisible = {
+  const std::vector<std::string> unheld = {
       "\xff\xfe.ICN",  "BAD\x80.ICN",   "A\x01.ICN",        "TAB\t.ICN",         "LINE\n.ICN", "A B.ICN",
       " LEAD.ICN",     "LONGNAME9.ICN", "X.ICNX",           ".ICN",              "DOT..ICN",   "A*.ICN",
       "Q?.ICN",        "BACK\\S.ICN",   "EURO\xe2\x82\xac.ICN", "PLUS+.ICN",     "A.B.ICN",
       std::string(200, 'N') + ".ICN"};
   uint8_t row = 0x40;
-  for (const std::string& name : invisible) c.file(name, IconBytes(row++));
+  for (const std::string& name : unheld) c.file(name, IconBytes(row++));
   for (const char* name : {"\xff DIR", "SPACE DIR", "LONGDIRNAME"}) c.file(std::string(name) + "/IN.ICN", IconBytes(row++));
   c.file("lower.icn", IconBytes(0x01));
   c.file("\xc3\xa9T\xc3\xa9.ICN", IconBytes(0x02));  // "eTe" with e acute: code page 437 holds it
   c.file("GOOD.ICN", IconBytes(0x03));
   c.directory("OKDIR");
-  Census invisibleBefore;
+  // Delete takes "A B.ICN" (AB~1.ICN), Rename "A.B.ICN" (AB~2.ICN), Copy
+  // "A\x01.ICN" (A_~1.ICN).
+  const std::set<std::string> changed = {"A B.ICN", "A.B.ICN"};
+  Census untouched;
   for (const auto& [path, contents] : TakeCensus(drives())) {
-    std::string name = path.filename().string();
-    if (name != "lower.icn" && name != "GOOD.ICN" && name.rfind("\xc3\xa9", 0) != 0) invisibleBefore[path] = contents;
+    if (!changed.count(path.filename().string())) untouched[path] = contents;
   }
 
   std::vector<std::string> filesAtStart, directoriesAtStart;
-  // Through every visible file (the lists are read at the first key in the
-  // Files pane), then Delete, Rename, Copy and Move over them.
-  GlypharyRun done = run(kToFiles + "Down Down Up Up F5 F8 F4 \"RENAMED.ICN\" Enter F6 " + kToDriveE +
-                             "F8 Tab Up Up Up Up Down Down Enter Tab F3 " + kToDriveE + "F8 F10",
+  GlypharyRun done = run(kToFiles + "F5 F8 F4 \"RENAMED.ICN\" Enter F6 " + kToDriveE + "F8 F10",
                          [&](palmtop::Machine&, RunWatch& watch) {
                            watch.onKey = [&](int key) {
                              if (key != kKeysToFiles) return;
@@ -147,15 +149,21 @@ TEST_F(HardenRun, HostNamesDosCannotHoldStayInvisibleAndUntouched) {
                              directoriesAtStart = ListedDirectories();
                            };
                          });
-  EXPECT_EQ(filesAtStart, (std::vector<std::string>{"GOOD.ICN", "LOWER.ICN", "\x90T\x90.ICN"}));
-  EXPECT_EQ(directoriesAtStart, (std::vector<std::string>{"OKDIR"}));
+  // ".ICN" is a hidden file: no search of the lists finds it.
+  EXPECT_EQ(filesAtStart, (std::vector<std::string>{"AB~1.ICN", "AB~2.ICN", "A_~1.ICN", "A_~2.ICN", "BACK_S~1.ICN",
+                                                    "BAD_~1.ICN", "DOT~1.ICN", "EURO_~1.ICN", "GOOD.ICN",
+                                                    "LEAD~1.ICN", "LINE_~1.ICN", "LONGNA~1.ICN", "LOWER.ICN",
+                                                    "NNNNNN~1.ICN", "PLUS_~1.ICN", "Q_~1.ICN", "TAB_~1.ICN",
+                                                    "X~1.ICN", "__~1.ICN", "\x90T\x90.ICN"}));
+  EXPECT_EQ(directoriesAtStart, (std::vector<std::string>{"LONGDI~1", "OKDIR", "SPACED~1", "_DIR~1"}));
   EXPECT_EQ(done.status, palmtop::kExitNormal);
   EXPECT_TRUE(RanClean(*watch));
   EXPECT_TRUE(KeepsEveryIcon(before, after, *watch));
-  // GOOD.ICN was deleted, lower.icn renamed, then copied and moved to E:.
-  EXPECT_FALSE(c.exists("GOOD.ICN"));
-  EXPECT_EQ(e.read("RENAMED.ICN"), IconBytes(0x01));
-  for (const auto& [path, contents] : invisibleBefore) {
+  EXPECT_FALSE(c.exists("A B.ICN"));
+  EXPECT_FALSE(c.exists("A.B.ICN"));
+  EXPECT_EQ(c.read("RENAMED.ICN"), IconBytes(0x50));
+  EXPECT_EQ(e.read("A_~1.ICN"), IconBytes(0x42));
+  for (const auto& [path, contents] : untouched) {
     ASSERT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(ReadHostFile(path), contents) << path;
   }

@@ -1,0 +1,52 @@
+// The DOS names of one host directory's entries. A host name that is a valid
+// 8.3 name shows under it, upper-cased. Any other (too long, spaces, several
+// dots, a leading dot, a character DOS forbids or code page 437 lacks, no
+// valid UTF-8) shows under a short name made as Windows and Samba make them:
+// the first six characters of the base, '~' and a number, and the first
+// three of the last extension ("my diagonal icon.icn" is "MYDIAG~1.ICN", the
+// tenth of its kind "MYDIA~10.ICN"). Spaces, leading dots and the other dots
+// of the base are left out; a character DOS does not allow in a name, one
+// code page 437 lacks and a byte that is no valid UTF-8 each become '_'.
+// So does the later of two host names that are one DOS name once
+// upper-cased ("frame.icn" beside "FRAME.ICN" is "FRAME~1.ICN").
+//
+// Who gets which name depends on the host names alone, not on the order in
+// which the host lists them: of host names that are one 8.3 name, the first
+// in byte order has it; the numbers go out in the byte order of the host
+// names, each the lowest whose name no other entry has.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace palmtop {
+
+// What one host directory's entries were named during the run: a name
+// stays with its host name while the host name stays, whatever joins the
+// directory meanwhile. A host name that is its own DOS name's spelling is
+// not kept: no newcomer can take such a name from it, since every other
+// spelling of the name sorts after it.
+class NamesGiven {
+ public:
+  // The DOS name of each of `hostNames` (the directory's entries as the host
+  // lists them now, without "." and ".."), index for index; "" for one that
+  // can have none (every number taken). The names given before to host
+  // names still there stay theirs; the others are forgotten.
+  std::vector<std::string> assign(const std::vector<std::string>& hostNames);
+  bool empty() const { return given_.empty(); }
+
+ private:
+  std::unordered_map<std::string, std::string> given_;
+};
+
+// What each host directory listed during the run named its entries, by the
+// directory's device and inode: however DOS reaches the directory, and
+// however often it lists it again, a name stays with its file.
+using NamesGivenByDirectory = std::map<std::pair<dev_t, ino_t>, NamesGiven>;
+
+}  // namespace palmtop

@@ -1,0 +1,179 @@
+// The DOS names of a host directory's entries: 8.3 names as they are,
+// generated short names for the others, the same answer whatever order the
+// host lists them in, and names that stay with their files during a run.
+#include "palmtop/dos/short_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace palmtop {
+namespace {
+
+using Listing = std::map<std::string, std::string>;  // host name -> DOS name
+
+Listing Assign(NamesGiven& given, const std::vector<std::string>& hostNames) {
+  std::vector<std::string> names = given.assign(hostNames);
+  Listing listing;
+  for (size_t at = 0; at < hostNames.size(); ++at) listing[hostNames[at]] = names[at];
+  return listing;
+}
+
+std::vector<std::string> HostNamesOf(const Listing& listing) {
+  std::vector<std::string> hostNames;
+  for (const auto& [host, dos] : listing) hostNames.push_back(host);
+  return hostNames;
+}
+
+// A directory of `count` host names "icon number NN.icn", as the table
+// writes them, with the names they get.
+Listing Numbered(int count) {
+  Listing listing;
+  for (int n = 1; n <= count; ++n) {
+    std::string number = (n < 10 ? "0" : "") + std::to_string(n);
+    listing["icon number " + number + ".icn"] = (n < 10 ? "ICONNU~" : "ICONN~") + std::to_string(n) + ".ICN";
+  }
+  return listing;
+}
+
+Listing With(Listing listing, const Listing& more) {
+  for (const auto& [host, dos] : more) listing[host] = dos;
+  return listing;
+}
+
+struct Tree {
+  const char* what;
+  Listing names;
+};
+
+const Tree kTrees[] = {
+    {"8.3 names as they are",
+     {{"icon.icn", "ICON.ICN"},
+      {"README", "README"},
+      {"A~1.B_C", "A~1.B_C"},
+      {"stra\xC3\x9F" "e.icn", "STRA\xE1" "E.ICN"}}},
+    {"long names",
+     {{"my diagonal icon.icn", "MYDIAG~1.ICN"},
+      {"abcdefghi.icn", "ABCDEF~1.ICN"},
+      {"a.icon", "A~1.ICO"},
+      {"readme.markdown", "README~1.MAR"},
+      {"abcdefghi", "ABCDEF~1"}}},
+    {"spaces and several dots",
+     {{"a b.icn", "AB~1.ICN"},
+      {" lead.icn", "LEAD~1.ICN"},
+      {"frame 1 .icn", "FRAME1~1.ICN"},
+      {"x. icn", "X~1.ICN"},
+      {"a.b.c", "AB~1.C"},
+      {"my.file.name.txt", "MYFILE~1.TXT"},
+      {"trailing.", "TRAILI~1"},
+      {"...", "_~1"}}},
+    {"case collisions: the first in byte order keeps the 8.3 name",
+     {{"FRAME.ICN", "FRAME.ICN"}, {"Frame.icn", "FRAME~1.ICN"}, {"frame.icn", "FRAME~2.ICN"},
+      {"caf\xC3\xA9.icn", "CAF\x90~1.ICN"}, {"CAF\xC3\x89.ICN", "CAF\x90.ICN"}}},
+    {"one prefix, two-digit numbers", Numbered(12)},
+    {"numbers skip the 8.3 names there are, whatever their length",
+     With(Numbered(11), {{"ICONNU~3.ICN", "ICONNU~3.ICN"},
+                         {"ICONN~10.ICN", "ICONN~10.ICN"},
+                         {"icon number 03.icn", "ICONNU~4.ICN"},
+                         {"icon number 04.icn", "ICONNU~5.ICN"},
+                         {"icon number 05.icn", "ICONNU~6.ICN"},
+                         {"icon number 06.icn", "ICONNU~7.ICN"},
+                         {"icon number 07.icn", "ICONNU~8.ICN"},
+                         {"icon number 08.icn", "ICONNU~9.ICN"},
+                         {"icon number 09.icn", "ICONN~11.ICN"},
+                         {"icon number 10.icn", "ICONN~12.ICN"},
+                         {"icon number 11.icn", "ICONN~13.ICN"}})},
+    {"characters DOS forbids or code page 437 lacks, and bytes that are no UTF-8",
+     {{"a+b.icn", "A_B~1.ICN"},
+      {"a[1].icn", "A_1_~1.ICN"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC.icn", "__~1.ICN"},
+      {"caf\xC3\xA9 au lait.icn", "CAF\x90" "AU~1.ICN"},
+      {"bad\xFF.icn", "BAD_~1.ICN"},
+      {"cut\xC3.icn", "CUT_~1.ICN"},
+      {"tab\there.i*n", "TAB_HE~1.I_N"}}},
+    {"dot-files",
+     {{".hidden", "HIDDEN~1"}, {".config.json", "CONFIG~1.JSO"}, {".icn", "ICN~1"}, {".x", "X~1"}, {"X", "X"}}},
+    {"long directory names",
+     {{"Long Directory Name", "LONGDI~1"}, {"long directory name 2", "LONGDI~3"}, {"LongDirectory", "LONGDI~2"}}},
+};
+
+class ShortNamesTable : public testing::TestWithParam<Tree> {};
+
+TEST_P(ShortNamesTable, ListingGivesTheNamesWhateverTheHostsOrder) {
+  const Listing& expected = GetParam().names;
+  std::vector<std::string> hostNames = HostNamesOf(expected);
+  std::mt19937 shuffle(7);
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE(run);
+    NamesGiven fresh;
+    EXPECT_EQ(Assign(fresh, hostNames), expected);
+    EXPECT_EQ(Assign(fresh, hostNames), expected) << "the same directory read again";
+    std::shuffle(hostNames.begin(), hostNames.end(), shuffle);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, ShortNamesTable, testing::ValuesIn(kTrees),
+                         [](const testing::TestParamInfo<Tree>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c != '\0' && *c != ':' && *c != ','; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+TEST(ShortNames, NamesStayWithTheirFilesWhateverJoinsTheDirectory) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    Listing expected;
+  } cases[] = {
+      {"a newcomer sorting first takes no number",
+       {"my icon b.icn"},
+       {"my icon b.icn", "my icon a.icn"},
+       {{"my icon a.icn", "MYICON~2.ICN"}, {"my icon b.icn", "MYICON~1.ICN"}}},
+      {"a newcomer spelled in capitals takes no 8.3 name",
+       {"frame.icn"},
+       {"frame.icn", "FRAME.ICN"},
+       {{"FRAME.ICN", "FRAME~1.ICN"}, {"frame.icn", "FRAME.ICN"}}},
+      {"a newcomer named like a short name takes it from nobody",
+       {"my diagonal icon.icn"},
+       {"my diagonal icon.icn", "MYDIAG~1.ICN"},
+       {{"MYDIAG~1.ICN", "MYDIAG~2.ICN"}, {"my diagonal icon.icn", "MYDIAG~1.ICN"}}},
+      {"a name that goes frees its number, the others stay",
+       {"my icon a.icn", "my icon b.icn"},
+       {"my icon b.icn", "my icon c.icn"},
+       {{"my icon b.icn", "MYICON~2.ICN"}, {"my icon c.icn", "MYICON~1.ICN"}}},
+      {"a name in DOS's own spelling keeps it",
+       {"ICON.ICN"},
+       {"icon.icn", "ICON.ICN"},
+       {{"ICON.ICN", "ICON.ICN"}, {"icon.icn", "ICON~1.ICN"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NamesGiven given;
+    given.assign(c.before);
+    EXPECT_EQ(Assign(given, c.after), c.expected);
+    EXPECT_EQ(Assign(given, c.after), c.expected) << "read once more";
+  }
+}
+
+TEST(ShortNames, ThousandsOfOneKindEachHaveTheirOwnName) {
+  std::vector<std::string> hostNames;
+  for (int n = 0; n < 12000; ++n) hostNames.push_back("long icon name " + std::to_string(n) + ".icn");
+  std::vector<std::string> names = NamesGiven().assign(hostNames);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LONGI~99.ICN"));
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LONG~999.ICN"));
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LON~1000.ICN"));
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LO~12000.ICN"));
+}
+
+}  // namespace
+}  // namespace palmtop
