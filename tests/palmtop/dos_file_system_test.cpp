@@ -21,6 +21,7 @@
 
 #include "glyphary_run.h"
 #include "platform/dos.h"
+#include "case_name.h"
 
 namespace palmtop {
 namespace {
@@ -705,7 +706,7 @@ TEST_P(HostNamesListing, GivesTheSameShortNamesInEveryOrderAndEveryRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, HostNamesListing, ::testing::ValuesIn(kHostNamesTrees),
-                         [](const ::testing::TestParamInfo<HostNamesTree>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(DosFileSystemTest, HostNamesBeginningWithADotAreHidden) {
   tree.file("drive/.hidden", Bytes("dot"));

@@ -118,9 +118,9 @@ TEST_P(ShortNamesTable, ListingGivesTheNamesWhateverTheHostsOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ShortNamesTable, testing::ValuesIn(kTrees),
-                         [](const testing::TestParamInfo<Tree>& info) {
+                         [](const testing::TestParamInfo<Tree>& tested) {
                            std::string name;
-                           for (const char* c = info.param.what; *c != '\0' && *c != ':' && *c != ','; ++c) {
+                           for (const char* c = tested.param.what; *c != '\0' && *c != ':' && *c != ','; ++c) {
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            }
                            return name;

@@ -10,6 +10,7 @@
 #include "browser/scan.h"
 #include "fileops_support.h"
 #include "toolkit/keys.h"
+#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "F3 " + kToDriveE + "F8",
                     "E:\\",
                     {{'E', "MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", {}}}}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+    CaseName());
 
 // A link that leads out of the drive is not listed under any name; one
 // that stays inside is, and the preview reads its target.
