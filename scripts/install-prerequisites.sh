@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libsdl2-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(xvfb xdotool x11-apps python3)
+  # fuse3 and libfuse3-dev: the FUSE file system of the host-fault tests.
+  packages+=(xvfb xdotool x11-apps python3 fuse3 libfuse3-dev)
 fi
 
 missing=()

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -214,6 +215,39 @@ Tree TakeTree(const fs::path& root) {
     }
   }
   return tree;
+}
+
+std::vector<fs::path> Changed(const Tree& before, const Tree& after) {
+  std::vector<fs::path> changed;
+  for (const auto& [path, entry] : before) {
+    auto now = after.find(path);
+    if (now == after.end() || !(now->second == entry)) changed.push_back(path);
+  }
+  for (const auto& [path, entry] : after) {
+    if (!before.count(path)) changed.push_back(path);
+  }
+  return changed;
+}
+
+World::World() {
+  fs::create_directories(sub());
+  fs::create_directories(outside());
+  fs::create_directories(root.path("away"));
+  fs::create_directory_symlink(outside(), link());
+}
+
+void World::outsideFile(const std::string& name, uint8_t number) const {
+  Bytes bytes = IconBytes(kOutside);
+  bytes[8] = number;
+  root.file("outside/" + name, bytes);
+}
+
+std::vector<fs::path> World::outsideContentInDrive() const {
+  std::vector<fs::path> found;
+  for (const auto& [path, entry] : TakeTree(c())) {
+    if (std::count(entry.bytes.begin(), entry.bytes.end(), kOutside) >= 100) found.push_back(path);
+  }
+  return found;
 }
 
 Bytes ReadBytes(const fs::path& path) {

@@ -77,6 +77,31 @@ using Tree = std::map<fs::path, Entry>;
 Tree TakeTree(const fs::path& root);
 Bytes ReadBytes(const fs::path& path);
 
+// The paths whose entries differ between two looks at a tree.
+std::vector<fs::path> Changed(const Tree& before, const Tree& after);
+
+// The world of the tests that change the host under the program: drive C:
+// on c/ with its directory SUB, the directory outside/ that no drive
+// reaches, and away/ beside them, where away/LINK links to outside/.
+class World {
+ public:
+  World();
+  fs::path c() const { return root.path("c"); }
+  fs::path sub() const { return c() / "SUB"; }
+  fs::path outside() const { return root.path("outside"); }
+  fs::path link() const { return root.path("away/LINK"); }
+
+  void file(const std::string& relative, const Bytes& bytes) const { root.file(relative, bytes); }
+  // The files outside are full of one byte (kOutside) that no file of the
+  // drive holds as many of.
+  void outsideFile(const std::string& name, uint8_t number) const;
+  // The drive's files that hold what only the files outside hold.
+  std::vector<fs::path> outsideContentInDrive() const;
+
+  HostTree root;
+};
+constexpr uint8_t kOutside = 0xEE;
+
 // Bytes of a given length that differ from every other such file's
 // (`seed` picks them).
 Bytes Numbered(size_t length, uint8_t seed);

@@ -17,40 +17,11 @@
 namespace hostfaults {
 namespace {
 
-constexpr uint8_t kOutside = 0xEE;
 // A run whose lists came out empty while SUB was the link goes on from
 // another pane, where the rest of its keys try nothing: the tries come in
 // short runs, each from a fresh world.
 constexpr int kRuns = 30;
 constexpr int kCyclesPerRun = 10;
-
-// The world: drive C: on c/ with its directory SUB, the directory outside/,
-// and away/LINK, a link to outside/ that changes places with c/SUB.
-class World {
- public:
-  World() {
-    fs::create_directories(c() / "SUB");
-    fs::create_directories(outside());
-    fs::create_directories(root.path("away"));
-    fs::create_directory_symlink(outside(), link());
-  }
-
-  fs::path c() const { return root.path("c"); }
-  fs::path sub() const { return c() / "SUB"; }
-  fs::path outside() const { return root.path("outside"); }
-  fs::path link() const { return root.path("away/LINK"); }
-
-  void file(const std::string& relative, const Bytes& bytes) const { root.file(relative, bytes); }
-  // The files outside are full of one byte that no file of the drive holds
-  // as many of.
-  void outsideFile(const std::string& name, uint8_t number) const {
-    Bytes bytes = IconBytes(kOutside);
-    bytes[8] = number;
-    root.file("outside/" + name, bytes);
-  }
-
-  HostTree root;
-};
 
 // Exchanges SUB and the link in a tight loop on a thread of its own.
 class Swapper {
@@ -111,28 +82,6 @@ void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.name; }
 
 class Race : public ::testing::TestWithParam<RaceCase> {};
 
-// The paths whose entries differ between two looks at a tree.
-std::vector<fs::path> Changed(const Tree& before, const Tree& after) {
-  std::vector<fs::path> changed;
-  for (const auto& [path, entry] : before) {
-    auto now = after.find(path);
-    if (now == after.end() || !(now->second == entry)) changed.push_back(path);
-  }
-  for (const auto& [path, entry] : after) {
-    if (!before.count(path)) changed.push_back(path);
-  }
-  return changed;
-}
-
-// The drive's files that hold what only the files outside hold.
-std::vector<fs::path> OutsideContentIn(const fs::path& drive) {
-  std::vector<fs::path> found;
-  for (const auto& [path, entry] : TakeTree(drive)) {
-    if (std::count(entry.bytes.begin(), entry.bytes.end(), kOutside) >= 100) found.push_back(path);
-  }
-  return found;
-}
-
 TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
   const RaceCase& test = GetParam();
   std::string keys = kToFiles;
@@ -153,7 +102,7 @@ TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
     swaps += swapper.stop();
     ASSERT_NE(done.status, -1) << done.errors;
     ASSERT_EQ(Changed(outside, TakeTree(world.outside())), std::vector<fs::path>{}) << "outside the drive";
-    ASSERT_EQ(OutsideContentIn(world.c()), std::vector<fs::path>{}) << "outside contents came into the drive";
+    ASSERT_EQ(world.outsideContentInDrive(), std::vector<fs::path>{}) << "outside contents came into the drive";
   }
   EXPECT_GT(swaps, kRuns * 50) << "the swaps did not keep up with the commands";
 }
