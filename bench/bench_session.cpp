@@ -21,6 +21,7 @@ TimedSession RunTimedSession(const std::filesystem::path& drive, const std::stri
   std::string error;
   if (!palmtop::ParseKeyScript(keys, steps, error)) throw std::invalid_argument(error);
 
+  palmtop::TakeChangeSignal();  // as the program's start does
   palmtop::Machine machine;
   std::ostringstream textScreen;
   machine.textScreen = &textScreen;

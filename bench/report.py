@@ -46,7 +46,7 @@ def main():
 
     down = runs.get("BM_DownKey/manual_time")
     if down:
-        ratio("Down key in the Files pane / open+read+close", down["key_time"], down["bare_time"], 3)
+        ratio("Down key in the Files pane / open+read+close", down["key_time"], down["bare_time"], 2)
         ratio("  the same / the reads again at once (warm)", down["key_time"], down["warm_time"], None)
     scans = {n: runs.get(f"BM_ScanDirectory/{n}/manual_time") for n in (1000, 10000)}
     if scans[10000]:

@@ -32,7 +32,6 @@ double SecondsSince(Clock::time_point began) { return std::chrono::duration<doub
 // false, the status alone: one system call an entry less. Seconds, or -1
 // when the listing misses entries.
 double HostListing(const BigTree& big, bool withDosAttribute) {
-  const std::string prefix = big.directory.string() + "/";
   Clock::time_point began = Clock::now();
   DIR* directory = opendir(big.directory.c_str());
   if (!directory) return -1;
@@ -43,7 +42,7 @@ double HostListing(const BigTree& big, bool withDosAttribute) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) ++listed;
     if (withDosAttribute) {
-      benchmark::DoNotOptimize(palmtop::ReadDosAttribute(dirfd(directory), prefix, entry->d_name, value, sizeof value));
+      benchmark::DoNotOptimize(palmtop::ReadDosAttribute(dirfd(directory), entry->d_name, value, sizeof value));
     }
     benchmark::DoNotOptimize(info);
   }
@@ -64,6 +63,7 @@ void BM_ScanDirectory(benchmark::State& state) {
   options.start = "C:\\";
   std::ostringstream textScreen;
   double listingSeconds = 0, statusSeconds = 0;
+  palmtop::TakeChangeSignal();  // as the program's start does
   for (auto _ : state) {
     auto machine = std::make_unique<palmtop::Machine>();
     machine->textScreen = &textScreen;

@@ -1,6 +1,7 @@
 #include "palmtop/dos/directory_cache.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 namespace palmtop {
 
@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 constexpr size_t kKeptDirectories = 8;
 
 // Every change to a directory's names, and to what DOS sees of its entries.
+// A link in the directory's place is not followed: DOS does not read
+// through it either, and so keeps nothing of it.
 constexpr uint32_t kChanges = IN_ATTRIB | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 // File systems whose every change is made on this machine and reported by
 // inotify (statfs magic numbers).
@@ -54,31 +56,51 @@ static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
 void CountReportSignal(int) { gReportSignals.fetch_add(1, std::memory_order_relaxed); }
 
-// Whether SIGIO counts reports in this process: it does once our handler is
-// in place, and never where something else has taken the signal first.
-bool ReportSignalHandled() {
-  static std::once_flag once;
-  static bool handled = false;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (sigaction(SIGIO, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction counting {};
-    counting.sa_handler = CountReportSignal;
-    counting.sa_flags = SA_RESTART;
-    sigemptyset(&counting.sa_mask);
-    handled = sigaction(SIGIO, &counting, nullptr) == 0;
-  });
-  return handled;
+// Set once TakeChangeSignal() has installed the handler.
+std::atomic<bool> gSignalTaken{false};
+
+// Whether SIGIO is taken and not blocked in this thread: one system call.
+bool ReportSignalUnblocked() {
+  sigset_t blocked;
+  return gSignalTaken.load(std::memory_order_acquire) && pthread_sigmask(SIG_BLOCK, nullptr, &blocked) == 0 &&
+         sigismember(&blocked, SIGIO) == 0;
+}
+
+// The same, with the handler still in place.
+bool ReportSignalArrives() {
+  struct sigaction current {};
+  return ReportSignalUnblocked() && sigaction(SIGIO, nullptr, &current) == 0 &&
+         current.sa_handler == CountReportSignal;
 }
 
 // Asks the kernel to raise SIGIO for every report on `inotify`.
 bool SignalReports(int inotify) {
-  if (!ReportSignalHandled()) return false;
+  if (!ReportSignalArrives()) return false;
   int flags = fcntl(inotify, F_GETFL);
   return flags >= 0 && fcntl(inotify, F_SETOWN, getpid()) == 0 && fcntl(inotify, F_SETFL, flags | O_ASYNC) == 0;
 }
 
 }  // namespace
+
+bool TakeChangeSignal() {
+  struct sigaction current {};
+  if (sigaction(SIGIO, nullptr, &current) != 0) return false;
+  // Ours already, or the default (inherited through exec as SIG_IGN too): taken.
+  if (current.sa_handler != CountReportSignal && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) {
+    return false;
+  }
+  struct sigaction counting {};
+  counting.sa_handler = CountReportSignal;
+  counting.sa_flags = SA_RESTART;
+  sigemptyset(&counting.sa_mask);
+  if (sigaction(SIGIO, &counting, nullptr) != 0) return false;
+  sigset_t signal;
+  sigemptyset(&signal);
+  sigaddset(&signal, SIGIO);
+  if (pthread_sigmask(SIG_UNBLOCK, &signal, nullptr) != 0) return false;
+  gSignalTaken.store(true, std::memory_order_release);
+  return true;
+}
 
 DirectoryCache::DirectoryCache() : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
   signalled_ = inotify_ >= 0 && SignalReports(inotify_);
@@ -86,6 +108,10 @@ DirectoryCache::DirectoryCache() : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEX
 
 DirectoryCache::~DirectoryCache() {
   if (inotify_ >= 0) ::close(inotify_);
+}
+
+void DirectoryCache::checkSignal() {
+  if (signalled_ && !ReportSignalUnblocked()) signalled_ = false;
 }
 
 std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDirectory, const fs::path& driveRoot) {
@@ -96,6 +122,8 @@ std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDir
       return kept.directory;
     }
   }
+  // Before a directory is kept on the strength of the reports.
+  if (signalled_ && !ReportSignalArrives()) signalled_ = false;
   // The watch comes first: a change while the directory is read is reported.
   int watch = -1;
   if (inotify_ >= 0 && ReportsEveryChange(hostDirectory)) {

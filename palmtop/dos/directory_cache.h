@@ -5,12 +5,14 @@
 // machine to a local file system; a directory on any other file system (a
 // network or FUSE one), or a host without inotify, is read afresh each time.
 //
-// The kernel also raises SIGIO whenever inotify queues a report, and a
-// handler counts them, so that a DOS call made while nothing has been
-// reported asks the host nothing. The signal is raised inside the system
-// call that made the change, and it is taken before any later system call
-// of ours returns, so no DOS call that follows a change can miss it. Where
-// SIGIO already has another owner, every DOS call reads the queue instead.
+// Where the program has taken SIGIO (TakeChangeSignal), the kernel also
+// raises it whenever inotify queues a report, and a handler counts them, so
+// that a DOS call made while nothing has been reported asks the host
+// nothing. The signal is raised inside the system call that made the
+// change, and it is taken before any later system call of ours returns, so
+// no DOS call that follows a change can miss it. Without it (tests,
+// benchmarks, SIGIO owned by someone else), and from the moment the signal
+// is found blocked or its handler gone, every DOS call reads the queue.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,12 @@
 
 namespace palmtop {
 
+// Installs the handler that counts SIGIO and unblocks the signal in the
+// calling thread, whatever the process inherited: the program's start
+// calls it, before the palmtop starts. False, changing nothing, where SIGIO
+// already has a handler of another owner.
+bool TakeChangeSignal();
+
 class DirectoryCache {
  public:
   DirectoryCache();
@@ -32,6 +40,10 @@ class DirectoryCache {
   // Forgets every directory the host has reported a change in since the
   // last call: once at the start of each DOS call, before its reads.
   void catchUp();
+  // Falls back on reading the queue at every call if the signal is found
+  // blocked since: at every key wait (one system call). Before a directory
+  // is read, its handler is also checked.
+  void checkSignal();
   // The directory as it stood at the last catchUp(); nothing when it cannot be read.
   std::shared_ptr<const DosDirectory> read(const std::filesystem::path& hostDirectory,
                                            const std::filesystem::path& driveRoot);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -11,8 +12,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "palmtop/dos/dos_names.h"
@@ -118,36 +122,13 @@ struct HostSight {
   std::optional<fs::path> linkTarget;  // for a link: where its contents live
 };
 
-// The entry `name` of the directory open as `directory`, whose host path is
-// `prefix` and `name`.
-HostSight Describe(int directory, const std::string& prefix, const std::string& name, const fs::path& driveRoot) {
-  HostSight sight;
-  struct stat info {};
-  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return sight;
-  char value[31];
-  ssize_t length = -1;
-  if (S_ISLNK(info.st_mode)) {
-    sight.keepable = false;
-    std::error_code error;
-    fs::path target = fs::canonical(prefix + name, error);
-    if (error || !IsInside(target, driveRoot)) return sight;
-    if (stat(target.c_str(), &info) != 0) return sight;
-    length = getxattr(target.c_str(), kDosAttributeName, value, sizeof value);
-    sight.linkTarget = std::move(target);
-  }
-  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return sight;
-  if (S_ISREG(info.st_mode) && info.st_nlink > 1) sight.keepable = false;
-  sight.visible = true;
-  SetFromStatus(info, sight.look);
-  if (!sight.linkTarget) length = ReadDosAttribute(directory, prefix, name, value, sizeof value);
-  sight.look.attributes |= HiddenAndSystemOf(value, length);
-  return sight;
-}
+// openat2 (Linux 5.6 on) resolves a path beneath a directory in one call;
+// older kernels, and sandboxes that forbid it, take it a component at a time.
+std::atomic<bool> gOpenat2Missing{false};
 
 }  // namespace
 
-ssize_t ReadDosAttribute(int directory, const std::string& prefix, const std::string& name, char* value,
-                         size_t size) {
+ssize_t ReadDosAttribute(int directory, const std::string& name, char* value, size_t size) {
   if (!gGetXattrAtMissing.load(std::memory_order_relaxed)) {
     struct {
       uint64_t value;
@@ -160,8 +141,94 @@ ssize_t ReadDosAttribute(int directory, const std::string& prefix, const std::st
     if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
     gGetXattrAtMissing.store(true, std::memory_order_relaxed);
   }
-  return lgetxattr((prefix + name).c_str(), kDosAttributeName, value, size);
+  // The directory's descriptor as a path: only the name itself is looked up.
+  char path[PATH_MAX];
+  constexpr std::string_view kDescriptors = "/proc/self/fd/";
+  char* at = std::copy(kDescriptors.begin(), kDescriptors.end(), path);
+  at = std::to_chars(at, path + 16 + kDescriptors.size(), directory).ptr;
+  if (static_cast<size_t>(at - path) + 1 + name.size() >= sizeof path) return -1;
+  *at++ = '/';
+  std::memcpy(at, name.c_str(), name.size() + 1);
+  return lgetxattr(path, kDosAttributeName, value, size);
 }
+
+int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode) {
+  flags |= O_NOFOLLOW | O_CLOEXEC;
+  if (relative.empty()) return openat(root, ".", flags & ~O_NOFOLLOW, mode);
+  if (!gOpenat2Missing.load(std::memory_order_relaxed)) {
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags);
+    how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long descriptor = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    if (descriptor >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(descriptor);
+    gOpenat2Missing.store(true, std::memory_order_relaxed);
+  }
+  int at = root;
+  size_t start = 0;
+  for (size_t end = relative.find('/'); end != std::string::npos; end = relative.find('/', start)) {
+    std::string component = relative.substr(start, end - start);
+    int next = component == "." || component == ".."
+                   ? -1
+                   : openat(at, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (at != root) ::close(at);
+    if (next < 0) return -1;
+    at = next;
+    start = end + 1;
+  }
+  std::string last = relative.substr(start);
+  int descriptor = last == "." || last == ".." ? -1 : openat(at, last.c_str(), flags, mode);
+  if (at != root) ::close(at);
+  return descriptor;
+}
+
+namespace {
+
+// A link-free path inside the drive, relative to the drive root.
+std::string PathBeneath(const fs::path& driveRoot, const std::string& target) {
+  const std::string& root = driveRoot.native();
+  return target.size() > root.size() ? target.substr(root.size() + (root.back() == '/' ? 0 : 1)) : std::string();
+}
+
+// The entry `name` of the directory open as `directory`, whose host path is
+// `prefix` and `name`; a link's target is looked at beneath the drive root,
+// open as `rootDescriptor`.
+HostSight Describe(int directory, const std::string& prefix, const std::string& name, const fs::path& driveRoot,
+                   int rootDescriptor) {
+  HostSight sight;
+  struct stat info {};
+  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return sight;
+  char value[31];
+  ssize_t length = -1;
+  if (S_ISLNK(info.st_mode)) {
+    sight.keepable = false;
+    // Only where the link leads is found by its path; everything DOS then
+    // looks at or does goes from the drive root along a link-free path.
+    std::error_code error;
+    fs::path target = fs::canonical(prefix + name, error);
+    if (error || !IsInside(target, driveRoot)) return sight;
+    std::string relative = PathBeneath(driveRoot, target.string());
+    size_t slash = relative.rfind('/');
+    std::string parentPath = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    std::string base = relative.empty() ? "." : slash == std::string::npos ? relative : relative.substr(slash + 1);
+    int parent = OpenBeneath(rootDescriptor, parentPath, O_PATH | O_DIRECTORY);
+    if (parent < 0) return sight;
+    bool seen = fstatat(parent, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode);
+    if (seen) length = ReadDosAttribute(parent, base, value, sizeof value);
+    ::close(parent);
+    if (!seen) return sight;
+    sight.linkTarget = std::move(target);
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return sight;
+  if (S_ISREG(info.st_mode) && info.st_nlink > 1) sight.keepable = false;
+  sight.visible = true;
+  SetFromStatus(info, sight.look);
+  if (!sight.linkTarget) length = ReadDosAttribute(directory, name, value, sizeof value);
+  sight.look.attributes |= HiddenAndSystemOf(value, length);
+  return sight;
+}
+
+}  // namespace
 
 DosDirectory::NameKey DosDirectory::KeyOf(const std::string& dosName) {
   unsigned char bytes[16] = {};
@@ -177,20 +244,33 @@ DosDirectory::NameKey DosDirectory::KeyOf(const std::string& dosName) {
 bool DosLook::isDirectory() const { return (attributes & kAttrDirectory) != 0; }
 bool DosLook::isReadOnly() const { return (attributes & kAttrReadOnly) != 0; }
 
-DosDirectory::DosDirectory(fs::path hostDirectory, fs::path driveRoot, int descriptor, bool keepsWhatItSees)
+DosDirectory::DosDirectory(fs::path hostDirectory, fs::path driveRoot, int rootDescriptor, int descriptor,
+                           bool keepsWhatItSees)
     : hostDirectory_(std::move(hostDirectory)),
       driveRoot_(std::move(driveRoot)),
       hostPrefix_((hostDirectory_ / "").string()),
+      rootDescriptor_(rootDescriptor),
       descriptor_(descriptor),
       keepsWhatItSees_(keepsWhatItSees) {}
 
-DosDirectory::~DosDirectory() { ::close(descriptor_); }
+DosDirectory::~DosDirectory() {
+  ::close(descriptor_);
+  ::close(rootDescriptor_);
+}
 
 std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, const fs::path& driveRoot,
                                                  bool keepsWhatItSees) {
-  int descriptor = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
-  std::shared_ptr<DosDirectory> directory(new DosDirectory(hostDirectory, driveRoot, descriptor, keepsWhatItSees));
+  if (!IsInside(hostDirectory, driveRoot)) return nullptr;
+  int root = ::open(driveRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) return nullptr;
+  std::string relative = hostDirectory.lexically_relative(driveRoot).string();
+  int descriptor = OpenBeneath(root, relative == "." ? std::string() : relative, O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) {
+    ::close(root);
+    return nullptr;
+  }
+  std::shared_ptr<DosDirectory> directory(
+      new DosDirectory(hostDirectory, driveRoot, root, descriptor, keepsWhatItSees));
   // The listing reads through a descriptor of its own: closing it leaves the directory's.
   int listed = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -252,16 +332,16 @@ size_t DosDirectory::find(const std::string& dosName) const {
   return at != names_.end() && at->dosName == dosName ? static_cast<size_t>(at - names_.begin()) : kNotFound;
 }
 
-DosDirectory::Sight DosDirectory::see(size_t index, std::optional<fs::path>* linkTarget) const {
+DosDirectory::Sight DosDirectory::see(size_t index, bool fresh, std::optional<fs::path>* linkTarget) const {
   Name& name = names_[index];
   auto now = std::chrono::steady_clock::now();
-  if (name.sight.kind != Sight::Kind::Unseen && now - name.sight.when < kSightLifetime) {
+  if (!fresh && name.sight.kind != Sight::Kind::Unseen && now - name.sight.when < kSightLifetime) {
     return name.sight;  // kept: no link
   }
   Sight sight{Sight::Kind::Nothing, now, 0, {}};
   bool keepable = keepsWhatItSees_;
   for (uint32_t at = name.firstHostName; at < name.firstHostName + name.hostNameCount; ++at) {
-    HostSight host = Describe(descriptor_, hostPrefix_, hostNames_[at], driveRoot_);
+    HostSight host = Describe(descriptor_, hostPrefix_, hostNames_[at], driveRoot_, rootDescriptor_);
     keepable = keepable && host.keepable;
     if (!host.visible) continue;
     sight = Sight{Sight::Kind::Seen, now, at, host.look};
@@ -273,37 +353,67 @@ DosDirectory::Sight DosDirectory::see(size_t index, std::optional<fs::path>* lin
 }
 
 bool DosDirectory::look(size_t index, DosLook& look) const {
-  Sight sight = see(index);
+  Sight sight = see(index, false);
   if (sight.kind != Sight::Kind::Seen) return false;
   look = sight.look;
   return true;
 }
 
-std::optional<DosEntry> DosDirectory::entry(size_t index) const {
+std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh) const {
   std::optional<fs::path> linkTarget;
-  Sight sight = see(index, &linkTarget);
+  Sight sight = see(index, fresh, &linkTarget);
   if (sight.kind != Sight::Kind::Seen) return std::nullopt;
   DosEntry entry;
   static_cast<DosLook&>(entry) = sight.look;
   entry.name = names_[index].dosName;
-  entry.hostPath = hostPrefix_ + hostNames_[sight.hostName];
+  entry.hostName = hostNames_[sight.hostName];
+  entry.hostPath = hostPrefix_ + entry.hostName;
   entry.targetPath = linkTarget ? linkTarget->string() : entry.hostPath;
   return entry;
 }
+
+int DosDirectory::openContents(const DosEntry& entry, int flags) const {
+  flags |= O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  if (entry.targetPath == entry.hostPath) return openat(descriptor_, entry.hostName.c_str(), flags);
+  return OpenBeneath(rootDescriptor_, PathBeneath(driveRoot_, entry.targetPath), flags);
+}
+
+int DosDirectory::createFile(const std::string& hostName) const {
+  return openat(descriptor_, hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+bool DosDirectory::remove(const DosEntry& entry) const { return unlinkat(descriptor_, entry.hostName.c_str(), 0) == 0; }
+
+bool DosDirectory::moveEntry(const DosEntry& entry, const DosDirectory& to, const std::string& hostName) const {
+  const char* from = entry.hostName.c_str();
+  if (renameat2(descriptor_, from, to.descriptor_, hostName.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  // A host file system without the no-replace rename: a hard link refuses an
+  // existing target just as atomically (plain files only).
+  if (linkat(descriptor_, from, to.descriptor_, hostName.c_str(), 0) != 0) return false;
+  if (unlinkat(descriptor_, from, 0) != 0) {
+    unlinkat(to.descriptor_, hostName.c_str(), 0);
+    return false;
+  }
+  return true;
+}
+
+bool DosDirectory::sync() const { return fsync(descriptor_) == 0; }
 
 void DosDirectory::forget() {
   keepsWhatItSees_ = false;
   for (Name& name : names_) name.sight = Sight{};
 }
 
-DosEntry DirectoryEntry(const std::string& name, const fs::path& hostDirectory) {
+DosEntry DirectoryEntry(const std::string& name, const DosDirectory& directory) {
   DosEntry entry;
   entry.name = name;
-  entry.hostPath = hostDirectory.string();
+  entry.hostName = ".";
+  entry.hostPath = directory.hostDirectory().string();
   entry.targetPath = entry.hostPath;
   entry.attributes = kAttrDirectory;
   struct stat info {};
-  if (stat(hostDirectory.c_str(), &info) == 0) SetPackedTime(info.st_mtime, entry);
+  if (fstat(directory.descriptor(), &info) == 0) SetPackedTime(info.st_mtime, entry);
   return entry;
 }
 

@@ -30,13 +30,19 @@ struct DosLook {
 };
 
 struct DosEntry : DosLook {
-  std::string name;                  // DOS name: upper-case 8.3, code page 437; or "." / ".."
-  // Host paths, kept as text: most DOS calls only hand them to the host.
-  std::string hostPath;    // the directory entry itself (a link stays the link)
+  std::string name;        // DOS name: upper-case 8.3, code page 437; or "." / ".."
+  std::string hostName;    // the entry itself in its host directory (a link stays the link)
+  // Host paths, as text. The host is never asked anything by them: every
+  // call goes through the directory's descriptor or, for a link's
+  // contents, through the drive root's, following no link on the way.
+  std::string hostPath;    // the entry itself
   std::string targetPath;  // where its contents live: free of links, inside the drive
 };
 
-// One host directory as DOS sees it: every host name DOS can hold, under
+// One host directory as DOS sees it, open from the drive root down one
+// component at a time without following a link, so that a directory on the
+// way that is swapped for a link while DOS works makes a call fail, never
+// act outside the drive: every host name DOS can hold, under
 // its DOS name, the DOS names in ascending order. Of several host names with
 // the same DOS name, the first in byte order that DOS can see stands for
 // them all.
@@ -70,8 +76,20 @@ class DosDirectory {
   size_t find(const std::string& dosName) const;
   // What DOS sees under the name at `index`; false when it sees nothing there.
   bool look(size_t index, DosLook& look) const;
-  // The same with the name and the host paths.
-  std::optional<DosEntry> entry(size_t index) const;
+  // The same with the names and the host paths. `fresh`: looked at on the
+  // host now, whatever was kept (before DOS changes or protects an entry).
+  std::optional<DosEntry> entry(size_t index, bool fresh = false) const;
+
+  // Host calls on entries of this directory, through its descriptor; -1 or
+  // false when they fail. An entry's contents are opened without following
+  // a link (a link's through the drive root, along its link-free target).
+  int openContents(const DosEntry& entry, int flags) const;
+  int createFile(const std::string& hostName) const;  // a new plain file, read and write
+  bool remove(const DosEntry& entry) const;
+  // Renames without ever replacing an existing target.
+  bool moveEntry(const DosEntry& entry, const DosDirectory& to, const std::string& hostName) const;
+  bool sync() const;  // fsync of the directory itself
+  int descriptor() const { return descriptor_; }
   // Stops keeping what was seen: the host has changed the directory.
   void forget();
   // Whether what it shows is kept up to date (until forget()).
@@ -98,17 +116,20 @@ class DosDirectory {
     Sight sight;
   };
 
-  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int descriptor,
-               bool keepsWhatItSees);
+  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int rootDescriptor,
+               int descriptor, bool keepsWhatItSees);
   // Looks at the host names of the name at `index` in order and keeps the
-  // sight when it may; `linkTarget`, if given, gets where a link's contents live.
-  Sight see(size_t index, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
+  // sight when it may; `linkTarget`, if given, gets where a link's contents
+  // live. `fresh`: looks even where a kept sight is young.
+  Sight see(size_t index, bool fresh, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
 
   std::filesystem::path hostDirectory_;
   std::filesystem::path driveRoot_;
   std::string hostPrefix_;  // the host directory and a separator
-  // The directory whose names were read: its entries are looked at relative
-  // to it, which spares the host the walk along the whole path.
+  int rootDescriptor_;  // the drive root (O_PATH)
+  // The directory whose names were read: its entries are looked at and
+  // changed relative to it, which also spares the host the walk along the
+  // whole path.
   int descriptor_;
   bool keepsWhatItSees_;
   mutable std::vector<Name> names_;
@@ -118,11 +139,16 @@ class DosDirectory {
 // The text of the extended attribute in which the host keeps an entry's
 // hidden and system attributes (user.DOSATTRIB, as Wine and Samba do): its
 // length, or -1 when it has none. `name` (no link followed) lies in the
-// directory open as `directory`, whose host path and a separator are `prefix`.
-ssize_t ReadDosAttribute(int directory, const std::string& prefix, const std::string& name, char* value,
-                         size_t size);
+// directory open as `directory`.
+ssize_t ReadDosAttribute(int directory, const std::string& name, char* value, size_t size);
+
+// Opens `relative` (a link-free path without "." or "..", "" for the
+// directory itself) beneath the directory open as `root`, following no link
+// on the way; -1 when it fails. `flags` as for open(2), O_NOFOLLOW and
+// O_CLOEXEC added.
+int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode = 0);
 
 // A directory as its own "." or ".." entry.
-DosEntry DirectoryEntry(const std::string& name, const std::filesystem::path& hostDirectory);
+DosEntry DirectoryEntry(const std::string& name, const DosDirectory& directory);
 
 }  // namespace palmtop

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -63,14 +62,14 @@ bool ApplyComponent(std::string_view component, std::vector<std::string>& direct
 // Hidden, system and directory entries are found only when the mask names them.
 bool MaskAdmits(uint8_t attributes, uint16_t mask) { return (attributes & kHiddenSystemDirectory & ~mask) == 0; }
 
-// Opens a host file that must be a plain file; -1 when it fails. Whatever
-// may have taken the file's place since DOS looked at it is refused or
-// harmless to read: a link is not followed, a FIFO does not wait and gives
+// Opens an entry's contents, which must be a plain file; -1 when it fails.
+// Whatever may have taken the file's place since DOS looked at it is refused
+// or harmless to read: a link is not followed, a FIFO does not wait and gives
 // only what is written into it, a directory fails its reads (and only root
 // can make a device node). So only an open that may write makes sure of
 // what it opened.
-int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0) {
-  int descriptor = ::open(path.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, mode);
+int OpenPlainFile(const DosDirectory& directory, const DosEntry& entry, int flags) {
+  int descriptor = directory.openContents(entry, flags);
   if (descriptor < 0) return -1;
   if ((flags & O_ACCMODE) == O_RDONLY) return descriptor;
   struct stat info {};
@@ -79,20 +78,6 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0) {
     return -1;
   }
   return descriptor;
-}
-
-// Renames without ever replacing an existing target; false when it fails.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  // A host file system without the no-replace rename: a hard link refuses an
-  // existing target just as atomically (plain files only).
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  if (unlink(from.c_str()) != 0) {
-    unlink(to.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -150,7 +135,7 @@ std::optional<fs::path> DosFileSystem::hostPathOf(const std::string& dosPath) co
   if (!name) return std::nullopt;
   size_t index = directory.contents->find(*name);
   if (index != DosDirectory::kNotFound) {
-    if (std::optional<DosEntry> entry = directory.contents->entry(index)) return entry->targetPath;
+    if (std::optional<DosEntry> entry = directory.contents->entry(index)) return fs::path(entry->targetPath);
   }
   return directory.path() / HostNameOf(*name);
 }
@@ -195,8 +180,8 @@ uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attribute
 
   LiveSearch search;
   if (directory.parent) {
-    search.dots.push_back(DirectoryEntry(".", directory.path()));
-    search.dots.push_back(DirectoryEntry("..", directory.parent->hostDirectory()));
+    search.dots.push_back(DirectoryEntry(".", *directory.contents));
+    search.dots.push_back(DirectoryEntry("..", *directory.parent));
   }
   search.contents = directory.contents;
   search.pattern = *wanted;
@@ -313,16 +298,17 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
   DosEntry entry;
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
-  if (uint16_t error = locateEntry(path, directory, entry)) return error;
-  if (entry.isDirectory() || (mode != kOpenReadOnly && entry.isReadOnly())) return kDosAccessDenied;
-  if (freeHandle() == 0) return kDosTooManyOpenFiles;
   // A write-protected drive opens every file read-only on the host; its
   // writes fail with "write protected".
   bool writeProtected = drives_[path.drive].writeProtected;
+  // What protects a file from writing is looked at afresh.
+  if (uint16_t error = locateEntry(path, directory, mode != kOpenReadOnly, entry)) return error;
+  if (entry.isDirectory() || (mode != kOpenReadOnly && entry.isReadOnly())) return kDosAccessDenied;
+  if (freeHandle() == 0) return kDosTooManyOpenFiles;
   int flags = (mode == kOpenReadOnly || writeProtected) ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-  int descriptor = OpenPlainFile(entry.targetPath, flags);
+  int descriptor = OpenPlainFile(*directory.contents, entry, flags);
   if (descriptor < 0) return kDosAccessDenied;
-  handle = storeHandle(descriptor, mode != 1, mode != kOpenReadOnly, writeProtected);
+  handle = storeHandle(descriptor, mode != 1, mode != kOpenReadOnly, writeProtected, directory.contents);
   return 0;
 }
 
@@ -349,19 +335,19 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   int descriptor = -1;
   size_t index = directory.contents->find(*stored);
   std::optional<DosEntry> existing;
-  if (index != DosDirectory::kNotFound) existing = directory.contents->entry(index);
+  if (index != DosDirectory::kNotFound) existing = directory.contents->entry(index, true);
   if (existing) {
     if (onlyNew) return kDosFileExists;
     // As DOS does, an existing file is truncated only when it is neither
     // read-only nor hidden or system behind the caller's back.
     uint8_t unasked = existing->attributes & (kAttrHidden | kAttrSystem) & ~attributes;
     if (existing->isDirectory() || existing->isReadOnly() || unasked != 0) return kDosAccessDenied;
-    descriptor = OpenPlainFile(existing->targetPath, O_RDWR | O_TRUNC);
+    descriptor = OpenPlainFile(*directory.contents, *existing, O_RDWR | O_TRUNC);
   } else {
-    descriptor = OpenPlainFile(directory.path() / HostNameOf(*stored), O_RDWR | O_CREAT | O_EXCL, 0666);
+    descriptor = directory.contents->createFile(HostNameOf(*stored));
   }
   if (descriptor < 0) return kDosAccessDenied;
-  handle = storeHandle(descriptor, true, true, false);
+  handle = storeHandle(descriptor, true, true, false, directory.contents);
   return 0;
 }
 
@@ -373,10 +359,15 @@ uint16_t DosFileSystem::read(uint16_t handle, void* buffer, uint16_t count, uint
   if (!file->canRead) return kDosAccessDenied;
   auto* bytes = static_cast<uint8_t*>(buffer);
   while (moved < count) {
-    ssize_t got = ::read(file->descriptor, bytes + moved, count - moved);
+    ssize_t got = hostTransfer(HostCall::Read, file->descriptor, bytes + moved, count - moved);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && moved == 0) return kDosAccessDenied;
-    if (got <= 0) break;
+    // A read that fails after some bytes is no end of file: the caller
+    // could not tell the bytes it got from the whole rest.
+    if (got < 0) {
+      moved = 0;
+      return kDosAccessDenied;
+    }
+    if (got == 0) break;
     moved = static_cast<uint16_t>(moved + got);
   }
   return 0;
@@ -390,18 +381,19 @@ uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t coun
   if (!file) return kDosInvalidHandle;
   if (!file->canWrite) return kDosAccessDenied;
   if (file->writeProtected) return kDosWriteProtected;
+  file->written = true;
   if (count == 0) {
     // DOS cuts (or extends) the file at the current position.
     off_t position = lseek(file->descriptor, 0, SEEK_CUR);
     return position >= 0 && ftruncate(file->descriptor, position) == 0 ? 0 : kDosAccessDenied;
   }
   uint16_t limit = fault ? std::min(count, *fault->bytesStored) : count;
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  auto* bytes = const_cast<uint8_t*>(static_cast<const uint8_t*>(buffer));
   while (moved < limit) {
-    ssize_t put = ::write(file->descriptor, bytes + moved, limit - moved);
+    ssize_t put = hostTransfer(HostCall::Write, file->descriptor, bytes + moved, limit - moved);
     if (put < 0 && errno == EINTR) continue;
-    // A full disk shows as a short count, as on DOS.
-    if (put < 0 && moved == 0 && errno != ENOSPC && errno != EFBIG) return kDosAccessDenied;
+    // A full disk shows as a short count, as on DOS; any other failure is an error.
+    if (put < 0 && errno != ENOSPC && errno != EFBIG) return kDosAccessDenied;
     if (put <= 0) break;
     moved = static_cast<uint16_t>(moved + put);
   }
@@ -412,12 +404,38 @@ uint16_t DosFileSystem::close(uint16_t handle) {
   // A planned failure still frees the handle, as a failed close on DOS does.
   std::optional<DosFault> fault = faults.take(DosCall::Close);
   OpenFile* file = openFile(handle);
-  if (file) {
-    ::close(file->descriptor);
-    *file = OpenFile{};
-  }
+  if (!file) return fault ? fault->error : uint16_t{kDosInvalidHandle};
+  // A file that was written is on the disk, and its name in its directory,
+  // before its close succeeds: a Move erases its source on the strength of it.
+  bool stored = !file->written || (hostSync(HostCall::SyncFile, file->descriptor) &&
+                                   hostSync(HostCall::SyncDirectory, file->directory->descriptor()));
+  // A network or FUSE file system may report a failed write-back only here.
+  bool closed = hostClose(file->descriptor);
+  *file = OpenFile{};
   if (fault) return fault->error;
-  return file ? 0 : kDosInvalidHandle;
+  return stored && closed ? 0 : kDosAccessDenied;
+}
+
+ssize_t DosFileSystem::hostTransfer(HostCall call, int descriptor, uint8_t* bytes, size_t count) {
+  if (std::optional<HostFault> fault = faults.take(call)) {
+    if (!fault->bytesMoved) {
+      errno = fault->error;
+      return -1;
+    }
+    count = std::min(count, *fault->bytesMoved);
+  }
+  return call == HostCall::Read ? ::read(descriptor, bytes, count) : ::write(descriptor, bytes, count);
+}
+
+bool DosFileSystem::hostSync(HostCall call, int descriptor) {
+  if (std::optional<HostFault> fault = faults.take(call)) return false;
+  return fsync(descriptor) == 0;
+}
+
+bool DosFileSystem::hostClose(int descriptor) {
+  std::optional<HostFault> fault = faults.take(HostCall::Close);
+  // Linux frees the descriptor even when close fails; it is never closed again.
+  return ::close(descriptor) == 0 && !fault;
 }
 
 uint16_t DosFileSystem::deleteFile(const std::string& name) {
@@ -428,9 +446,9 @@ uint16_t DosFileSystem::deleteFile(const std::string& name) {
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (drives_[path.drive].writeProtected) return kDosWriteProtected;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
-  if (uint16_t error = locateEntry(path, directory, entry)) return error;
+  if (uint16_t error = locateEntry(path, directory, true, entry)) return error;
   if (entry.isDirectory() || entry.isReadOnly()) return kDosAccessDenied;
-  return unlink(entry.hostPath.c_str()) == 0 ? 0 : kDosAccessDenied;
+  return directory.contents->remove(entry) ? 0 : kDosAccessDenied;
 }
 
 uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& newName) {
@@ -446,7 +464,7 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
   DosEntry entry;
   if (uint16_t error = locateDirectory(from.drive, from.directory, fromDirectory)) return error;
   if (from.name.empty()) return kDosAccessDenied;
-  if (uint16_t error = locateEntry(from, fromDirectory, entry)) return error;
+  if (uint16_t error = locateEntry(from, fromDirectory, true, entry)) return error;
   if (uint16_t error = locateDirectory(to.drive, to.directory, toDirectory)) return error;
   if (to.name.empty()) return kDosAccessDenied;
   std::optional<std::string> stored = StoredDosName(to.name);
@@ -454,8 +472,8 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
   // A directory keeps its parent; a file may move within the drive.
   if (entry.isDirectory() && toDirectory.path() != fromDirectory.path()) return kDosAccessDenied;
   size_t taken = toDirectory.contents->find(*stored);
-  if (taken != DosDirectory::kNotFound && toDirectory.contents->entry(taken)) return kDosAccessDenied;
-  return RenameNoReplace(entry.hostPath, toDirectory.path() / HostNameOf(*stored)) ? 0 : kDosAccessDenied;
+  if (taken != DosDirectory::kNotFound && toDirectory.contents->entry(taken, true)) return kDosAccessDenied;
+  return fromDirectory.contents->moveEntry(entry, *toDirectory.contents, HostNameOf(*stored)) ? 0 : kDosAccessDenied;
 }
 
 int64_t DosFileSystem::freeSpace(int drive) {
@@ -530,16 +548,17 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
   return 0;
 }
 
-uint16_t DosFileSystem::locateEntry(const DosPath& path, const HostDirectory& directory, DosEntry& entry) const {
+uint16_t DosFileSystem::locateEntry(const DosPath& path, const HostDirectory& directory, bool fresh,
+                                    DosEntry& entry) const {
   if (path.name.empty()) {
-    entry = DirectoryEntry("", directory.path());
+    entry = DirectoryEntry("", *directory.contents);
     return 0;
   }
   std::optional<std::string> name = StoredDosName(path.name);
   if (!name) return kDosFileNotFound;
   size_t index = directory.contents->find(*name);
   std::optional<DosEntry> found;
-  if (index != DosDirectory::kNotFound) found = directory.contents->entry(index);
+  if (index != DosDirectory::kNotFound) found = directory.contents->entry(index, fresh);
   if (!found) return kDosFileNotFound;
   entry = std::move(*found);
   return 0;
@@ -558,9 +577,10 @@ uint16_t DosFileSystem::freeHandle() const {
   return 0;
 }
 
-uint16_t DosFileSystem::storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected) {
+uint16_t DosFileSystem::storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected,
+                                    std::shared_ptr<const DosDirectory> directory) {
   uint16_t handle = freeHandle();
-  handles_[handle] = OpenFile{descriptor, canRead, canWrite, writeProtected};
+  handles_[handle] = OpenFile{descriptor, canRead, canWrite, writeProtected, false, std::move(directory)};
   return handle;
 }
 

@@ -58,6 +58,9 @@ class DosFileSystem {
 
   DosFaultPlan faults;
 
+  // See DirectoryCache::checkSignal: the machine calls it at every key wait.
+  void checkChangeSignal() { directories_.checkSignal(); }
+
   // The DOS functions. Drives are numbered 0 = A:; each call returns 0 or a
   // DOS error code: 3 when the directory of a path is missing, lies on a
   // drive that is not present, would pass 64 characters after "X:", or climbs
@@ -65,7 +68,11 @@ class DosFileSystem {
   // that matches nothing; 18 when a find next has no more); 5 for a
   // directory where a file is wanted, a read-only file to change, and a
   // rename onto a name that exists; 19 for every change on a write-protected
-  // drive.
+  // drive. Any host failure is an error, never a short count (but a full
+  // disk's short write): a read that fails after some bytes, a close that
+  // fails, and for a written file the sync of it and of its directory that
+  // its close makes. Deciding by what protects an entry, and changing one,
+  // look at it on the host, not at what was kept of it.
   int currentDrive() const { return currentDrive_; }
   bool selectDrive(int drive);
   // The current directory of a drive without drive and leading backslash
@@ -120,6 +127,8 @@ class DosFileSystem {
     bool canRead = false;
     bool canWrite = false;
     bool writeProtected = false;
+    bool written = false;
+    std::shared_ptr<const DosDirectory> directory;  // the one that holds it
   };
   // A search walks the names its directory had at find first; each entry
   // is looked at as find next comes to it. Positions count "." and ".."
@@ -138,12 +147,19 @@ class DosFileSystem {
   uint16_t parsePath(const std::string& text, bool keepLastName, DosPath& path) const;
   uint16_t locateDirectory(int drive, const std::vector<std::string>& directory, HostDirectory& found) const;
   // The entry that path.name names in its located directory.
-  uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, DosEntry& entry) const;
+  // `fresh`: looked at on the host now, for a call that changes the entry
+  // or decides by what protects it.
+  uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, bool fresh, DosEntry& entry) const;
   uint16_t enterDirectory(const std::string& path);
   uint16_t createFile(const std::string& name, uint16_t attributes, bool onlyNew, uint16_t& handle);
   OpenFile* openFile(uint16_t handle);
   uint16_t freeHandle() const;
-  uint16_t storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected);
+  uint16_t storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected,
+                       std::shared_ptr<const DosDirectory> directory);
+  // The host calls behind a handle, each open to planned host faults.
+  ssize_t hostTransfer(HostCall call, int descriptor, uint8_t* bytes, size_t count);
+  bool hostSync(HostCall call, int descriptor);
+  bool hostClose(int descriptor);
   // The first position from `from` on whose entry the search finds, with
   // what it sees there; false when there is none.
   bool nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look) const;

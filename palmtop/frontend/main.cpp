@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     std::cout << palmtop::UsageText();
     return palmtop::kExitNormal;
   }
+  palmtop::TakeChangeSignal();  // DOS hears of host changes by SIGIO
   palmtop::Machine machine;
   machine.textScreen = &std::cout;
   if (!palmtop::SetUpMachine(options, machine, error)) {

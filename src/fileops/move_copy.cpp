@@ -83,17 +83,30 @@ void ShowCopyFailure(const char* reason) {
   CloseMessageBox();
 }
 
-// Copies every block of the open source into the new file; false on a DOS
-// error or a write that stored fewer bytes than it was given.
-bool CopyBlocks(uint16_t source, uint16_t target) {
+// Copies every block of the open source into the new file, counting the
+// bytes; false on a DOS error or a write that stored fewer bytes than it was
+// given.
+bool CopyBlocks(uint16_t source, uint16_t target, uint32_t& copied) {
+  copied = 0;
   do {
     if (DosRead(source, IconBuffer, sizeof IconBuffer, BlockCount) != 0) return false;
     uint16_t written = 0;
     if (BlockCount > 0 && (DosWrite(target, IconBuffer, BlockCount, written) != 0 || written != BlockCount)) {
       return false;
     }
+    copied += BlockCount;
   } while (BlockCount == sizeof IconBuffer);
   return true;
+}
+
+// The search record of the size checks; it stays the current one afterwards.
+DosSearchRecord SizeRecord;
+
+// Whether DOS shows a file of exactly `size` bytes under `path`.
+bool HasSize(const char* path, uint32_t size) {
+  DosSetSearchRecord(&SizeRecord);
+  constexpr uint16_t kAnyFile = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+  return DosFindFirst(path, kAnyFile) == 0 && SizeRecord.size == size;
 }
 
 void EraseMovedSource() {
@@ -177,7 +190,10 @@ void ChooseDestination() {
 // no truncated file is left under the icon's name. The new file is only
 // ever made where no file of that name exists: the caller refuses an
 // existing name first, but should that search fail, a plain create would
-// cut the file it missed short, and that may be the source itself.
+// cut the file it missed short, and that may be the source itself. The copy
+// is done only when the new file closed without error (DOS has then put it
+// on the disk) and both files show the size of what was copied: a Move
+// erases its source on the strength of it.
 CopyOutcome CopyIconFile() {
   uint16_t source = 0;
   if (DosOpen(WorkText.chars, kOpenReadOnly, source) != 0) return kSourceUnreadable;
@@ -186,10 +202,13 @@ CopyOutcome CopyIconFile() {
     DosClose(source);
     return kCopyFailed;
   }
-  bool copied = CopyBlocks(source, target);
+  uint32_t bytes = 0;
+  bool copied = CopyBlocks(source, target, bytes);
   bool sourceClosed = DosClose(source) == 0;
   bool targetClosed = DosClose(target) == 0;
-  if (copied && sourceClosed && targetClosed) return kCopyDone;
+  if (copied && sourceClosed && targetClosed && HasSize(WorkText.chars, bytes) && HasSize(TargetName.chars, bytes)) {
+    return kCopyDone;
+  }
   DosDelete(TargetName.chars);
   return kCopyFailed;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using palmtop::DosCall;
 using palmtop::DosFaultPlan;
+using palmtop::HostCall;
 
 constexpr uint8_t kA = 0x11, kSubA = 0x99;
 
@@ -205,6 +207,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FailedCloseOfTheNewFile", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 3, 5); }); }},
+        // What the host reports wrong below DOS: the Move keeps its source.
+        FailureCase{"HostCloseOfTheNewFileFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 3, EIO); }); }},
+        FailureCase{"HostReadFailsAfterPartOfTheFile", "F3 Enter F8", CopyFailedBox(), "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+                    [](MoveCopy& t) {
+                      PlanFaults(t, [](DosFaultPlan& p) {
+                        p.hostMovesShortAt(HostCall::Read, 2, 100);
+                        p.hostFailsAt(HostCall::Read, 3, EIO);
+                      });
+                    }},
+        FailureCase{"HostSyncOfTheNewFileFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }); }},
+        FailureCase{"HostSyncOfTheDestinationFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+                    [](MoveCopy& t) {
+                      PlanFaults(t, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); });
+                    }},
         FailureCase{"FailedCreate", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Create, 1, 4); }); }},
