@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "host_run.h"
@@ -17,32 +19,42 @@
 namespace hostfaults {
 namespace {
 
-// A run whose lists came out empty while SUB was the link goes on from
-// another pane, where the rest of its keys try nothing: the tries come in
-// short runs, each from a fresh world.
-constexpr int kRuns = 30;
-constexpr int kCyclesPerRun = 10;
+// A scan of SUB while it is the link lists no files, and the focus goes on
+// to the Drive pane, where the rest of the run's keys try nothing: the
+// tries come in short runs, each from a fresh world.
+constexpr int kRuns = 60;
+constexpr int kCyclesPerRun = 3;
 
-// Exchanges SUB and the link in a tight loop on a thread of its own.
+// Exchanges SUB and the link in a tight loop on a thread of its own. Each
+// state is held for a random spell of up to 100 microseconds (none, often):
+// a command then meets both the change within it and a state that lasts
+// all through it.
 class Swapper {
  public:
   explicit Swapper(const World& world) : world_(world) {}
   ~Swapper() { stop(); }
 
-  // False when the host cannot exchange two names.
-  bool start() {
-    if (!exchange()) return false;
+  // Whether the host can exchange two names at all.
+  bool works() { return exchange() && exchange(); }
+
+  void start() {
     thread_ = std::thread([this] {
-      while (!stopping_.load(std::memory_order_relaxed)) exchange();
+      std::mt19937 random(1);
+      while (!stopping_.load(std::memory_order_relaxed)) {
+        exchange();
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 200 < 100 ? 0 : random() % 100);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      }
     });
-    return true;
   }
 
   // Leaves SUB a directory again; returns how many exchanges were made.
   long stop() {
-    if (!thread_.joinable()) return swaps_;
-    stopping_ = true;
-    thread_.join();
+    if (thread_.joinable()) {
+      stopping_ = true;
+      thread_.join();
+    }
     if (fs::is_symlink(world_.sub())) exchange();
     return swaps_;
   }
@@ -84,7 +96,8 @@ class Race : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
   const RaceCase& test = GetParam();
-  std::string keys = kToFiles;
+  // The swaps start once the program has started in its directory.
+  std::string keys = kCheckpoint + " " + kToFiles;
   for (int cycle = 1; cycle <= kCyclesPerRun; ++cycle) keys += test.cycle(cycle);
   long swaps = 0;
   for (int run = 1; run <= kRuns; ++run) {
@@ -97,17 +110,19 @@ TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
     launch.arguments.insert(launch.arguments.end(), {"--start", test.start});
     launch.keys = keys;
     Swapper swapper(world);
-    if (!swapper.start()) GTEST_SKIP() << "the host file system cannot exchange two names (renameat2 RENAME_EXCHANGE)";
+    if (!swapper.works()) GTEST_SKIP() << "the host file system cannot exchange two names (renameat2 RENAME_EXCHANGE)";
+    launch.atCheckpoint = [&swapper] { swapper.start(); };
     HostRun done = RunGlyphary(launch);
     swaps += swapper.stop();
     ASSERT_NE(done.status, -1) << done.errors;
+    ASSERT_EQ(done.errors, "");
     ASSERT_EQ(Changed(outside, TakeTree(world.outside())), std::vector<fs::path>{}) << "outside the drive";
     ASSERT_EQ(world.outsideContentInDrive(), std::vector<fs::path>{}) << "outside contents came into the drive";
   }
   EXPECT_GT(swaps, kRuns * 50) << "the swaps did not keep up with the commands";
 }
 
-// Each command's tries batched in one run. Those that carry a file between
+// Each command's tries, a few to a run. Those that carry a file between
 // C:\ and SUB alternate: the Directories pane offers SUB first in C:\ and
 // ".." first in SUB, and a file carried back onto the name it came from is
 // refused ("onto itself") and leaves the lists in the other directory.

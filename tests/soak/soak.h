@@ -337,7 +337,10 @@ class SoakWorld {
     launch.environment = hostfaults::Injecting(hostFault_);
     hostfaults::HostRun done = hostfaults::RunGlyphary(launch);
     std::ostringstream problems;
-    if (done.status != palmtop::kExitNormal && done.status != palmtop::kExitKeysRanOut) {
+    // A drive whose first opens fail cannot be set up: the run ends at once
+    // as for a missing host directory.
+    if (done.status != palmtop::kExitNormal && done.status != palmtop::kExitKeysRanOut &&
+        done.status != palmtop::kExitUsage) {
       problems << "ended with status " << done.status << " " << done.errors << "\n";
     }
     // The icon editor may change the files it was started on.
