@@ -20,7 +20,6 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -303,7 +302,8 @@ class SoakWorld {
   // chosen use, or from that use on. No Delete can be confirmed in these
   // streams (their keys hold no code of Delete or of the menu), since the
   // end checks cannot tell a deletion the user asked for from a loss; nor
-  // does F10 end them early (the rest of the keys could not be told).
+  // does F10 end them early (the rest of the keys could not be told) or
+  // save an edit.
   void planHostFault() {
     // The calls that every run makes come more often, and so does drive C:,
     // where the streams start.
@@ -343,21 +343,10 @@ class SoakWorld {
         done.status != palmtop::kExitUsage) {
       problems << "ended with status " << done.status << " " << done.errors << "\n";
     }
-    // The icon editor may change the files it was started on.
-    harden_test::RunWatch edits;
-    static const std::string kEditor = "exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE ";
-    std::set<std::string> edited;
-    for (const std::string& line : done.trace) {
-      if (line.rfind(kEditor, 0) == 0) edited.insert(line.substr(kEditor.size()));
-    }
-    Census after = harden_test::TakeCensus(drives);
-    for (const Census* census : {&before, &after}) {
-      for (const auto& [path, contents] : *census) {
-        if (!edited.count(path.filename().string())) continue;
-        (census == &before ? edits.editorReplaced : edits.editorWrote).insert(contents);
-      }
-    }
-    ::testing::AssertionResult kept = harden_test::KeepsEveryIcon(before, after, edits);
+    // Nothing may be lost: no Delete is confirmed, and the icon editor
+    // saves nothing without F10.
+    ::testing::AssertionResult kept =
+        harden_test::KeepsEveryIcon(before, harden_test::TakeCensus(drives), harden_test::RunWatch());
     if (!kept) problems << kept.message() << "\n";
     if (harden_test::TakeCensus({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
     if (problems.str().empty()) return "";
