@@ -3,8 +3,12 @@
 // one DOS call planned to fail. Every run is watched key by key (the lists
 // and bars, the screen under each box and menu: harden_watch.h) and checked
 // at the end: it ended by itself or when its keys ran out, nothing was lost
-// or cut short, and nothing outside the drives changed. Everything about a
-// run follows from its seed, so a failing seed can be run again alone.
+// or cut short, and nothing outside the drives changed. A share of the
+// streams runs the glyphary program as a process of its own instead, with
+// the host fault injector preloaded (tests/hostfaults/inject.cpp): a host
+// call on the files of a drive fails, and the same end checks hold.
+// Everything about a run follows from its seed, so a failing seed can be
+// run again alone.
 #pragma once
 
 #include <signal.h>
@@ -14,11 +18,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../hostfaults/host_run.h"
 #include "../system/harden_watch.h"
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_faults.h"
@@ -213,6 +219,8 @@ class SoakWorld {
       static const uint16_t kErrors[] = {2, 3, 5, 19};
       faultError_ = kErrors[pick(4)];
       shortWrite_ = faultCall_ == palmtop::DosCall::Write && pick(2) == 0;
+    } else if (pick(8) == 0) {
+      planHostFault();
     }
   }
 
@@ -221,6 +229,7 @@ class SoakWorld {
   // Runs the program over the world; "" when every check held, else what
   // went wrong, with what it takes to run the seed again.
   std::string run() {
+    if (!hostFault_.empty()) return runUnderHostFault();
     std::vector<std::string> arguments = DriveArgument('C', c_.root());
     std::vector<std::string> driveE = DriveArgument('E', e_.root(), eProtected_);
     arguments.insert(arguments.end(), driveE.begin(), driveE.end());
@@ -289,9 +298,66 @@ class SoakWorld {
   }
   static void readOnly(const fs::path& path) { fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove); }
 
+  // One kind of host call fails on the files of one drive: once, at a
+  // chosen use, or from that use on. No Delete can be confirmed in these
+  // streams (their keys hold no code of Delete or of the menu), since the
+  // end checks cannot tell a deletion the user asked for from a loss; nor
+  // does F10 end them early (the rest of the keys could not be told) or
+  // save an edit.
+  void planHostFault() {
+    // The calls that every run makes come more often, and so does drive C:,
+    // where the streams start.
+    static const char* const kCalls[] = {"open",  "read",   "close",  "open", "read",
+                                         "close", "write",  "fsync",  "unlink", "rename", "link"};
+    static const char* const kErrors[] = {"5", "28", "13"};  // EIO, ENOSPC, EACCES
+    std::string call = kCalls[pick(11)];
+    const HostTree& drive = pick(4) == 0 ? e_ : c_;
+    hostFault_ = {{"HOSTFAULT_CALLS", call},
+                  {"HOSTFAULT_PATH", (fs::canonical(drive.root()) / "*").string()},
+                  {"HOSTFAULT_SKIP", std::to_string(pick(6))},
+                  {"HOSTFAULT_ERRNO", kErrors[pick(3)]}};
+    if (pick(2) == 0) hostFault_["HOSTFAULT_COUNT"] = "1";
+    if (call == "read" && pick(2) == 0) hostFault_["HOSTFAULT_READ_FROM"] = pick(2) == 0 ? "100" : "200";
+    if (call == "write" && pick(2) == 0) hostFault_["HOSTFAULT_SHORT"] = "1";
+    for (KeyPair& key : keys_) {
+      uint8_t code = key.charCode != 0 ? key.charCode : key.scanCode;
+      if (code == 0x3F || code == 0xC8 || code == 0x44) key = Key("Down");
+    }
+  }
+
+  std::string runUnderHostFault() {
+    std::vector<fs::path> drives = {c_.root(), e_.root()};
+    Census before = harden_test::TakeCensus(drives);
+    Census outsideBefore = harden_test::TakeCensus({outside_.root()});
+    hostfaults::Launch launch;
+    launch.arguments = DriveArgument('C', c_.root());
+    std::vector<std::string> driveE = DriveArgument('E', e_.root(), eProtected_);
+    launch.arguments.insert(launch.arguments.end(), driveE.begin(), driveE.end());
+    launch.keys = KeyScriptOf(keys_);
+    launch.environment = hostfaults::Injecting(hostFault_);
+    hostfaults::HostRun done = hostfaults::RunGlyphary(launch);
+    std::ostringstream problems;
+    // A drive whose first opens fail cannot be set up: the run ends at once
+    // as for a missing host directory.
+    if (done.status != palmtop::kExitNormal && done.status != palmtop::kExitKeysRanOut &&
+        done.status != palmtop::kExitUsage) {
+      problems << "ended with status " << done.status << " " << done.errors << "\n";
+    }
+    // Nothing may be lost: no Delete is confirmed, and the icon editor
+    // saves nothing without F10.
+    ::testing::AssertionResult kept =
+        harden_test::KeepsEveryIcon(before, harden_test::TakeCensus(drives), harden_test::RunWatch());
+    if (!kept) problems << kept.message() << "\n";
+    if (harden_test::TakeCensus({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
+    if (problems.str().empty()) return "";
+    return "seed " + std::to_string(seed_) + ": " + describe() + "\n" + problems.str() +
+           "keys: " + launch.keys + "\n";
+  }
+
   std::string describe() const {
     std::ostringstream text;
     text << keys_.size() << " keys";
+    for (const auto& [name, value] : hostFault_) text << ", " << name << "=" << value;
     if (eProtected_) text << ", E: write-protected";
     if (faultUse_ != 0) {
       text << ", DOS call " << static_cast<int>(faultCall_) << " fails at use " << faultUse_;
@@ -313,6 +379,7 @@ class SoakWorld {
   unsigned faultUse_ = 0;  // 0: no fault
   uint16_t faultError_ = 0;
   bool shortWrite_ = false;
+  std::map<std::string, std::string> hostFault_;  // the injector's settings; empty: none
 };
 
 // A seed whose run takes far longer than any run does hangs: the process

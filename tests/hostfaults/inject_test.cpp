@@ -1,0 +1,152 @@
+// Host calls that fail under the file commands, made to fail by the fault
+// injector preloaded into the program: a Move or Copy that meets one ends
+// with its source intact and the failure in a box, never as a silent
+// success; Delete and Rename report theirs and keep the file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host_run.h"
+
+namespace hostfaults {
+namespace {
+
+constexpr uint8_t kSource = 0x41;
+
+enum class Command { Move, Copy, Delete, Rename };
+
+const char* NameOf(Command command) {
+  switch (command) {
+    case Command::Move: return "Move";
+    case Command::Copy: return "Copy";
+    case Command::Delete: return "Delete";
+    case Command::Rename: return "Rename";
+  }
+  return "";
+}
+
+// What the program must show once the fault is met, from (170,70) on.
+enum class Report { CopyFailed, EraseFailed, DeleteRefused, AnyBox };
+
+struct FaultCase {
+  const char* name;
+  std::map<std::string, std::string> settings;  // HOSTFAULT_PATH: "source" or "destination"
+  size_t sourceLength = 200;
+};
+
+struct InjectCase {
+  FaultCase fault;
+  Command command;
+  Report report;
+};
+void PrintTo(const InjectCase& c, std::ostream* out) { *out << c.fault.name << " " << NameOf(c.command); }
+
+// C:\ holds A.ICN and B.ICN; drive E:, the destination, is empty.
+class Injected : public ::testing::TestWithParam<InjectCase> {
+ public:
+  HostRun run(const std::string& keys, std::map<std::string, std::string> settings) {
+    std::string& path = settings["HOSTFAULT_PATH"];
+    path = path == "source" ? source().string() : (fs::canonical(e.root()) / "A.ICN").string();
+    settings["HOSTFAULT_LOG"] = log.string();
+    Launch launch;
+    launch.arguments = DriveArgument('C', c.root());
+    for (const std::string& argument : DriveArgument('E', e.root())) launch.arguments.push_back(argument);
+    launch.keys = keys;
+    launch.environment = Injecting(settings);
+    return RunGlyphary(launch);
+  }
+
+  fs::path source() const { return fs::canonical(c.root()) / "A.ICN"; }
+  std::vector<std::string> faultsMet() const {
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  HostTree c, e, scratch;
+  fs::path log = scratch.path("faults.log");
+};
+
+std::string KeysOf(Command command) {
+  switch (command) {
+    case Command::Move: return kToFiles + "F3 " + kToDriveE + "F8";
+    case Command::Copy: return kToFiles + "F6 " + kToDriveE + "F8";
+    case Command::Delete: return kToFiles + "F5 F8";
+    case Command::Rename: return kToFiles + "F4 \"NEW.ICN\" Enter";
+  }
+  return "";
+}
+
+TEST_P(Injected, KeepsTheSourceAndReportsTheFailure) {
+  const InjectCase& test = GetParam();
+  Bytes contents = Numbered(test.fault.sourceLength, kSource);
+  c.file("A.ICN", contents);
+  c.file("B.ICN", IconBytes(0x42));
+  HostRun done = run(KeysOf(test.command), test.fault.settings);
+  ASSERT_EQ(done.status, 3) << done.errors;
+  ASSERT_FALSE(faultsMet().empty()) << "the fault was never met";
+  EXPECT_EQ(c.read("A.ICN"), contents) << "the source is not intact";
+  EXPECT_TRUE(done.showsErrorBox()) << "no error box: the failure went unreported";
+  EXPECT_EQ(done.beeps(), 1);
+  switch (test.report) {
+    case Report::CopyFailed:
+      EXPECT_TRUE(done.shows(170, 70, "Cannot Move/Copy"));
+      EXPECT_TRUE(done.shows(340, 70, "A.ICN"));
+      break;
+    case Report::EraseFailed:
+      EXPECT_TRUE(done.shows(170, 70, "Cannot"));
+      EXPECT_TRUE(done.shows(240, 70, "Erase A.ICN"));
+      EXPECT_EQ(e.read("A.ICN"), contents) << "the copy is not whole";
+      break;
+    case Report::DeleteRefused:
+      EXPECT_TRUE(done.shows(170, 70, "Cannot"));
+      EXPECT_TRUE(done.shows(240, 70, "Delete A.ICN."));
+      break;
+    case Report::AnyBox: EXPECT_FALSE(c.exists("NEW.ICN")); break;
+  }
+}
+
+// The faults of the carried file's calls, each met by a Move and a Copy.
+const FaultCase kCarryFaults[] = {
+    {"CreateFails", {{"HOSTFAULT_CALLS", "open"}, {"HOSTFAULT_PATH", "destination"}}},
+    {"CloseOfTheNewFileFails", {{"HOSTFAULT_CALLS", "close"}, {"HOSTFAULT_PATH", "destination"}}},
+    {"FsyncOfTheNewFileFails", {{"HOSTFAULT_CALLS", "fsync"}, {"HOSTFAULT_PATH", "destination"}}},
+    {"WriteFails", {{"HOSTFAULT_CALLS", "write"}, {"HOSTFAULT_PATH", "destination"}}},
+    {"WriteFailsAfterTheFirstBlock",
+     {{"HOSTFAULT_CALLS", "write"}, {"HOSTFAULT_PATH", "destination"}, {"HOSTFAULT_SKIP", "1"}},
+     5000},
+    {"ShortWrite", {{"HOSTFAULT_CALLS", "write"}, {"HOSTFAULT_PATH", "destination"}, {"HOSTFAULT_SHORT", "1"}}},
+    {"ReadFailsAfterTheFirstBlock",
+     {{"HOSTFAULT_CALLS", "read"}, {"HOSTFAULT_PATH", "source"}, {"HOSTFAULT_READ_FROM", "200"}},
+     5000},
+    // An unreadable sector: the read across it returns the bytes before it.
+    {"ReadFailsAfterAPartialRead",
+     {{"HOSTFAULT_CALLS", "read"}, {"HOSTFAULT_PATH", "source"}, {"HOSTFAULT_READ_FROM", "4096"}},
+     5000},
+};
+
+std::vector<InjectCase> Cases() {
+  std::vector<InjectCase> cases;
+  for (const FaultCase& fault : kCarryFaults) {
+    cases.push_back({fault, Command::Move, Report::CopyFailed});
+    cases.push_back({fault, Command::Copy, Report::CopyFailed});
+  }
+  cases.push_back({{"EraseFails", {{"HOSTFAULT_CALLS", "unlink"}, {"HOSTFAULT_PATH", "source"}}},
+                   Command::Move,
+                   Report::EraseFailed});
+  cases.push_back({{"RemoveFails", {{"HOSTFAULT_CALLS", "unlink"}, {"HOSTFAULT_PATH", "source"}}},
+                   Command::Delete,
+                   Report::DeleteRefused});
+  cases.push_back(
+      {{"RenameFails", {{"HOSTFAULT_CALLS", "rename,link"}, {"HOSTFAULT_PATH", "source"}}}, Command::Rename, Report::AnyBox});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Injected, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<InjectCase>& info) {
+                           return std::string(info.param.fault.name) + "_" + NameOf(info.param.command);
+                         });
+
+}  // namespace
+}  // namespace hostfaults
