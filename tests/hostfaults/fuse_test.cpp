@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "host_run.h"
+#include "case_name.h"
 
 namespace hostfaults {
 namespace {
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FuseDrive,
                                            FuseCase{"CopyOntoItCloseFails", false, true, kCloseFails, 200},
                                            FuseCase{"MoveFromItReadFails", true, false, kReadFails, 5000},
                                            FuseCase{"CopyFromItReadFails", false, false, kReadFails, 5000}),
-                         [](const ::testing::TestParamInfo<FuseCase>& info) { return info.param.name; });
+                         CaseName());
 
 }  // namespace
 }  // namespace hostfaults

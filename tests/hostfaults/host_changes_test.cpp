@@ -111,8 +111,8 @@ std::vector<SignalledChange> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, HostChange, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<SignalledChange>& info) {
-                           return std::string(info.param.change.name) + "_" + NameOf(info.param.sigio);
+                         [](const ::testing::TestParamInfo<SignalledChange>& tested) {
+                           return std::string(tested.param.change.name) + "_" + NameOf(tested.param.sigio);
                          });
 
 }  // namespace

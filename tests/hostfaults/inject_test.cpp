@@ -144,8 +144,8 @@ std::vector<InjectCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Injected, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<InjectCase>& info) {
-                           return std::string(info.param.fault.name) + "_" + NameOf(info.param.command);
+                         [](const ::testing::TestParamInfo<InjectCase>& tested) {
+                           return std::string(tested.param.fault.name) + "_" + NameOf(tested.param.command);
                          });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host_run.h"
+#include "case_name.h"
 
 namespace hostfaults {
 namespace {
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                  },
                  [](int cycle) { return Downs(cycle - 1) + "F6 Enter F8 F9 F6 Enter F8 F9 "; }}),
-    [](const ::testing::TestParamInfo<RaceCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace hostfaults
