@@ -15,7 +15,6 @@ class Speaker {
 
   uint8_t readPort(uint16_t port) const;
   void writePort(uint16_t port, uint8_t value);
-  bool sounding() const { return sounding_; }
   double frequency() const;
 
   // Told of every tone as it starts (hertz) and stops (0): the window plays it.
