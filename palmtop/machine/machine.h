@@ -14,6 +14,7 @@
 #include "palmtop/machine/keyboard.h"
 #include "palmtop/machine/speaker.h"
 #include "palmtop/machine/trace.h"
+#include "palmtop/machine/virtual_clock.h"
 #include "platform/machine_interface.h"
 
 namespace palmtop {

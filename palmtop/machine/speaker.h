@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "palmtop/machine/trace.h"
+#include "palmtop/machine/virtual_clock.h"
 
 namespace palmtop {
 
