@@ -22,11 +22,12 @@ class Keyboard {
   bool empty() const { return queue_.empty(); }
 
   // Called while the queue is empty and the program waits for a key. It may
-  // push keys (the window waits for the user's); it returns false when no
-  // key will ever come, and the read then throws KeyInputEnded.
+  // push keys (a key script pushes its next one, taking the shots before it;
+  // the window waits for the user's); it returns false when no key will
+  // ever come, and the read then throws KeyInputEnded.
   std::function<bool()> waitForKeys;
-  // Called just before a key is handed to the program (the key script writes
-  // its screenshots here, in the order they stand in the input).
+  // Called just before a key is handed to the program (tests watch the
+  // program's key reads through it).
   std::function<void()> beforeRead;
 
   // The blocking BIOS read.
