@@ -12,6 +12,10 @@ struct KeyPair {
   uint8_t scanCode;
 };
 
+// The pair for a typed character of code page 437: its key's scan code on
+// the PC layout, or 0 for a character no key gives directly.
+KeyPair TypedCharacter(unsigned char code);
+
 // Thrown out of the keyboard read when a headless run has no key left for a
 // program that waits for one.
 struct KeyInputEnded {};

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "palmtop/dos/code_page.h"
-#include "palmtop/frontend/key_script.h"
 
 namespace palmtop {
 
