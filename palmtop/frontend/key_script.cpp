@@ -15,14 +15,11 @@ namespace {
 const std::map<std::string, KeyPair>& NamedKeys() {
   static const std::map<std::string, KeyPair> keys = [] {
     std::map<std::string, KeyPair> named = {
-        {"Tab", {0x09, 0x0F}},   {"S-Tab", {0x00, 0x0F}}, {"Enter", {0x0D, 0x1C}},
-        {"Esc", {0x1B, 0x01}},   {"BS", {0x08, 0x0E}},    {"Up", {0x00, 0x48}},
-        {"Down", {0x00, 0x50}},  {"Left", {0x00, 0x4B}},  {"Right", {0x00, 0x4D}},
-        {"Menu", {0x00, 0xC8}},
+        {"Tab", kKeyTab},   {"S-Tab", kKeyShiftTab}, {"Enter", kKeyEnter}, {"Esc", kKeyEsc},
+        {"BS", kKeyBackspace}, {"Up", kKeyUp},       {"Down", kKeyDown},   {"Left", kKeyLeft},
+        {"Right", kKeyRight},  {"Menu", kKeyMenu},
     };
-    for (int n = 1; n <= 10; ++n) {
-      named["F" + std::to_string(n)] = KeyPair{0x00, static_cast<uint8_t>(0x3A + n)};
-    }
+    for (int n = 1; n <= 10; ++n) named["F" + std::to_string(n)] = FunctionKey(n);
     return named;
   }();
   return keys;
