@@ -74,8 +74,7 @@ class IconEditor {
   // The editor's own graphics screen; the mode change is traced and shown
   // as any program's is.
   int run() {
-    graphics_.setVideoMode(GraphicsEngine::kGraphicsMode);
-    machine_.videoModeSet(GraphicsEngine::kGraphicsMode);
+    machine_.setVideoMode(GraphicsEngine::kGraphicsMode);
     drawTitle();
     if (name_.empty()) return refuse("No icon file named.");
     if (!load()) return refuse("Cannot edit " + name_ + ": it is missing or not a valid icon file.");
