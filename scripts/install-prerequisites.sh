@@ -7,9 +7,10 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev)
 if [ "${1:-test}" = test ]; then
   # GoogleTest; the window under Xvfb with a window manager; the man page,
-  # the desktop entry and the Debian package; the fonts the font tables come from.
+  # the desktop entry and the Debian package; the fonts the font tables come
+  # from; shellcheck for the shell scripts.
   packages+=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-apps x11-utils openbox
-             bash-completion groff man-db desktop-file-utils dpkg-dev xfonts-base)
+             bash-completion groff man-db desktop-file-utils dpkg-dev xfonts-base shellcheck)
 fi
 
 missing=()
