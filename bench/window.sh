@@ -15,10 +15,14 @@ hello="$build/bench/hello_window"
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "window figures skipped: $tool is missing" >&2; exit 77; }
 done
-[ -x "$glyphary" ] && [ -f "$counter" ] && [ -x "$hello" ] || { echo "build the benchmarks first (bench/run.sh)" >&2; exit 1; }
+if [ ! -x "$glyphary" ] || [ ! -f "$counter" ] || [ ! -x "$hello" ]; then
+  echo "build the benchmarks first (bench/run.sh)" >&2
+  exit 1
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/glyphary-window.XXXXXX")"
 pids=()
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck does not follow past the last exit
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the window: start_xvfb SIZE starts an Xvfb
 # screen of SIZE (e.g. 1600x800) on a free display of its own, adds its pid
 # to the caller's `pids` (which the caller kills on exit) and exports
@@ -6,6 +7,7 @@
 # caller's scratch directory. Status 1, with Xvfb's log on standard error,
 # when it does not start.
 start_xvfb() {
+  # shellcheck disable=SC2154  # work is the caller's
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do
@@ -16,5 +18,6 @@ start_xvfb() {
     cat "$work/xvfb.log" >&2
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
 }

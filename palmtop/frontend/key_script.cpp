@@ -15,36 +15,14 @@ namespace {
 const std::map<std::string, KeyPair>& NamedKeys() {
   static const std::map<std::string, KeyPair> keys = [] {
     std::map<std::string, KeyPair> named = {
-        {"Tab", {0x09, 0x0F}},   {"S-Tab", {0x00, 0x0F}}, {"Enter", {0x0D, 0x1C}},
-        {"Esc", {0x1B, 0x01}},   {"BS", {0x08, 0x0E}},    {"Up", {0x00, 0x48}},
-        {"Down", {0x00, 0x50}},  {"Left", {0x00, 0x4B}},  {"Right", {0x00, 0x4D}},
-        {"Menu", {0x00, 0xC8}},
+        {"Tab", kKeyTab},   {"S-Tab", kKeyShiftTab}, {"Enter", kKeyEnter}, {"Esc", kKeyEsc},
+        {"BS", kKeyBackspace}, {"Up", kKeyUp},       {"Down", kKeyDown},   {"Left", kKeyLeft},
+        {"Right", kKeyRight},  {"Menu", kKeyMenu},
     };
-    for (int n = 1; n <= 10; ++n) {
-      named["F" + std::to_string(n)] = KeyPair{0x00, static_cast<uint8_t>(0x3A + n)};
-    }
+    for (int n = 1; n <= 10; ++n) named["F" + std::to_string(n)] = FunctionKey(n);
     return named;
   }();
   return keys;
-}
-
-// Scan codes of the PC keyboard's printable keys, by unshifted and shifted character.
-uint8_t ScanCodeOf(unsigned char c) {
-  static const char* const rows[] = {
-      "1!\x02", "2@\x03", "3#\x04", "4$\x05", "5%\x06", "6^\x07", "7&\x08", "8*\x09", "9(\x0A",
-      "0)\x0B", "-_\x0C", "=+\x0D", "qQ\x10", "wW\x11", "eE\x12", "rR\x13", "tT\x14", "yY\x15",
-      "uU\x16", "iI\x17", "oO\x18", "pP\x19", "[{\x1A", "]}\x1B", "aA\x1E", "sS\x1F", "dD\x20",
-      "fF\x21", "gG\x22", "hH\x23", "jJ\x24", "kK\x25", "lL\x26", ";:\x27", "'\"\x28", "`~\x29",
-      "\\|\x2B", "zZ\x2C", "xX\x2D", "cC\x2E", "vV\x2F", "bB\x30", "nN\x31", "mM\x32", ",<\x33",
-      ".>\x34", "/?\x35",
-  };
-  if (c == ' ') return 0x39;
-  for (const char* row : rows) {
-    if (static_cast<unsigned char>(row[0]) == c || static_cast<unsigned char>(row[1]) == c) {
-      return static_cast<uint8_t>(row[2]);
-    }
-  }
-  return 0;  // a character no key of the layout gives directly
 }
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
@@ -75,8 +53,6 @@ constexpr size_t kLongestTextBytes = 4 * kLongestTypedText;
 constexpr size_t kLongestWord = 4096 + 5;
 
 }  // namespace
-
-KeyPair TypedCharacter(unsigned char code) { return KeyPair{code, ScanCodeOf(code)}; }
 
 int KeyScriptReader::nextByte() {
   int c = getc_unlocked(script_);

@@ -45,7 +45,5 @@ class KeyScriptReader {
 bool CheckKeyScript(FILE* script, std::string& error);
 // Parses a whole script held in memory; false with a one-line error naming the bad token.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
-// The pair the palmtop's keyboard delivers for a typed character of code page 437.
-KeyPair TypedCharacter(unsigned char code);
 
 }  // namespace palmtop

@@ -154,7 +154,6 @@ int RunHeadless(Machine& machine, ScriptFeeder& feeder, ProgramEntry program) {
 
 bool SetUpMachine(const Options& options, Machine& machine, std::string& error) {
   machine.profile = options.profile;
-  bool driveC = false;
   for (const DriveOption& drive : options.drives) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(drive.hostDirectory, ignored)) {
@@ -163,7 +162,6 @@ bool SetUpMachine(const Options& options, Machine& machine, std::string& error) 
       return false;
     }
     machine.dos.mapDrive(drive.letter, drive.hostDirectory, drive.writeProtected);
-    driveC = driveC || drive.letter == 'C';
   }
   if (options.drives.empty()) machine.dos.mapDrive('C', std::filesystem::current_path(), false);
   if (!InstallBuiltInPrograms(machine, error)) return false;

@@ -15,7 +15,7 @@ void HandleGraphicsInterrupt(Machine& machine, Registers& registers) {
   uint8_t al = LowByte(registers.ax);
   int cx = Signed(registers.cx), dx = Signed(registers.dx);
   switch (HighByte(registers.ax)) {
-    case 0x00: graphics.setVideoMode(al); break;
+    case 0x00: machine.setVideoMode(al); break;
     case 0x01:
       if (registers.esDi) graphics.setFillPattern(static_cast<const uint8_t*>(registers.esDi));
       break;

@@ -31,7 +31,8 @@ void Machine::setEnvironment(const std::string& name, const std::string& value) 
   environmentBlock += '\0';
 }
 
-void Machine::videoModeSet(uint8_t mode) {
+void Machine::setVideoMode(uint8_t mode) {
+  graphics.setVideoMode(mode);
   trace.record("mode " + std::to_string(mode));
   if (onVideoMode) onVideoMode(mode);
 }
@@ -55,12 +56,7 @@ void CallInterrupt(uint8_t vector, Registers& registers) {
   switch (vector) {
     case 0x15: palmtop::HandleBiosInterrupt(machine, registers); break;
     case 0x16: palmtop::HandleKeyboardInterrupt(machine, registers); break;
-    case 0x5F: {
-      uint16_t request = registers.ax;
-      palmtop::HandleGraphicsInterrupt(machine, registers);
-      if (HighByte(request) == 0x00) machine.videoModeSet(LowByte(request));
-      break;
-    }
+    case 0x5F: palmtop::HandleGraphicsInterrupt(machine, registers); break;
     case 0x21: palmtop::HandleDosInterrupt(machine, registers); break;
     default: break;  // nothing answers on other vectors
   }

@@ -14,6 +14,7 @@
 #include "palmtop/machine/keyboard.h"
 #include "palmtop/machine/speaker.h"
 #include "palmtop/machine/trace.h"
+#include "palmtop/machine/virtual_clock.h"
 #include "platform/machine_interface.h"
 
 namespace palmtop {
@@ -45,8 +46,8 @@ struct Machine {
 
   Machine();
   void setEnvironment(const std::string& name, const std::string& value);
-  // Traces a video mode change and tells the front end.
-  void videoModeSet(uint8_t mode);
+  // Switches the screen to `mode`, traces the change and tells the front end.
+  void setVideoMode(uint8_t mode);
 };
 
 // Plugs a machine in (nullptr unplugs it); returns the one plugged in before.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "palmtop/machine/trace.h"
+#include "palmtop/machine/virtual_clock.h"
 
 namespace palmtop {
 
@@ -15,7 +16,6 @@ class Speaker {
 
   uint8_t readPort(uint16_t port) const;
   void writePort(uint16_t port, uint8_t value);
-  bool sounding() const { return sounding_; }
   double frequency() const;
 
   // Told of every tone as it starts (hertz) and stops (0): the window plays it.

@@ -27,8 +27,6 @@ constexpr int kInfoX = 420;
 constexpr int kMessageY = 181;
 constexpr int kKeyLineY = 190;  // the key line fills y 190 to 199
 
-constexpr uint8_t kKeyEsc = 0x1B, kKeySpace = 0x20;
-constexpr uint8_t kScanF10 = 0x44, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50;
 constexpr uint8_t kOpenReadWrite = 2;
 
 struct KeyName {
@@ -76,8 +74,7 @@ class IconEditor {
   // The editor's own graphics screen; the mode change is traced and shown
   // as any program's is.
   int run() {
-    graphics_.setVideoMode(GraphicsEngine::kGraphicsMode);
-    machine_.videoModeSet(GraphicsEngine::kGraphicsMode);
+    machine_.setVideoMode(GraphicsEngine::kGraphicsMode);
     drawTitle();
     if (name_.empty()) return refuse("No icon file named.");
     if (!load()) return refuse("Cannot edit " + name_ + ": it is missing or not a valid icon file.");
@@ -131,16 +128,16 @@ class IconEditor {
       KeyPair key = keyboard_.read();
       int x = cursorX_, y = cursorY_;
       if (key.charCode == 0) {
-        if (key.scanCode == kScanUp) y = (y + kIconHeight - 1) % kIconHeight;
-        if (key.scanCode == kScanDown) y = (y + 1) % kIconHeight;
-        if (key.scanCode == kScanLeft) x = (x + kIconWidth - 1) % kIconWidth;
-        if (key.scanCode == kScanRight) x = (x + 1) % kIconWidth;
-        if (key.scanCode == kScanF10 && saveAndLeave()) return;
+        if (key == kKeyUp) y = (y + kIconHeight - 1) % kIconHeight;
+        if (key == kKeyDown) y = (y + 1) % kIconHeight;
+        if (key == kKeyLeft) x = (x + kIconWidth - 1) % kIconWidth;
+        if (key == kKeyRight) x = (x + 1) % kIconWidth;
+        if (key == FunctionKey(10) && saveAndLeave()) return;
         moveCursor(x, y);
         continue;
       }
       switch (UpperCase(key.charCode)) {
-        case kKeySpace: flip(x, y); break;
+        case ' ': flip(x, y); break;
         case 'S': setPixel(x, y, true); break;
         case 'C': setPixel(x, y, false); break;
         case 'I':
@@ -151,7 +148,7 @@ class IconEditor {
           for (int row = 0; row < kIconHeight; ++row)
             for (int column = 0; column < kIconWidth; ++column) setPixel(column, row, false);
           break;
-        case kKeyEsc:
+        case kKeyEsc.charCode:
           if (!changed() || confirmLeave()) return;
           continue;
         default: continue;

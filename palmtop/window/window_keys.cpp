@@ -3,35 +3,32 @@
 #include <string>
 
 #include "palmtop/dos/code_page.h"
-#include "palmtop/frontend/key_script.h"
 
 namespace palmtop {
 
 namespace {
-
-constexpr KeyPair kMenuKey{0x00, 0xC8};
 
 bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
 
 // The pair of a key that types no text; false for every other key.
 bool SpecialKey(const SDL_Keysym& keysym, KeyPair& key) {
   switch (keysym.sym) {
-    case SDLK_TAB: key = (keysym.mod & KMOD_SHIFT) ? KeyPair{0x00, 0x0F} : KeyPair{0x09, 0x0F}; return true;
+    case SDLK_TAB: key = (keysym.mod & KMOD_SHIFT) ? kKeyShiftTab : kKeyTab; return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: key = {0x0D, 0x1C}; return true;
-    case SDLK_ESCAPE: key = {0x1B, 0x01}; return true;
-    case SDLK_BACKSPACE: key = {0x08, 0x0E}; return true;
-    case SDLK_UP: key = {0x00, 0x48}; return true;
-    case SDLK_DOWN: key = {0x00, 0x50}; return true;
-    case SDLK_LEFT: key = {0x00, 0x4B}; return true;
-    case SDLK_RIGHT: key = {0x00, 0x4D}; return true;
+    case SDLK_KP_ENTER: key = kKeyEnter; return true;
+    case SDLK_ESCAPE: key = kKeyEsc; return true;
+    case SDLK_BACKSPACE: key = kKeyBackspace; return true;
+    case SDLK_UP: key = kKeyUp; return true;
+    case SDLK_DOWN: key = kKeyDown; return true;
+    case SDLK_LEFT: key = kKeyLeft; return true;
+    case SDLK_RIGHT: key = kKeyRight; return true;
     case SDLK_F11:
     case SDLK_APPLICATION:
-    case SDLK_MENU: key = kMenuKey; return true;
+    case SDLK_MENU: key = kKeyMenu; return true;
     default: break;
   }
   if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
-    key = {0x00, static_cast<uint8_t>(0x3B + (keysym.sym - SDLK_F1))};
+    key = FunctionKey(1 + (keysym.sym - SDLK_F1));
     return true;
   }
   return false;
@@ -59,7 +56,7 @@ std::vector<KeyPair> KeyTranslator::translate(const SDL_Event& event) {
       break;
     }
     case SDL_KEYUP:
-      if (IsAlt(event.key.keysym.sym) && altAlone_) keys.push_back(kMenuKey);
+      if (IsAlt(event.key.keysym.sym) && altAlone_) keys.push_back(kKeyMenu);
       altAlone_ = false;
       break;
     case SDL_TEXTINPUT: {

@@ -14,6 +14,7 @@ export XDG_CONFIG_HOME=/nonexistent/glyphary-tests
 
 # shellcheck source=../window/session.sh
 source "$helpers/session.sh"
+# shellcheck disable=SC2119  # the window's own tools are all this test needs
 need_window_tools
 start_display 2048x1024
 

@@ -11,6 +11,8 @@ need_window_tools() {  # need_window_tools TOOL...: skips when one is missing
   for tool in Xvfb xdotool python3 "$@"; do
     command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-prerequisites.sh test installs it)"
   done
+  # grab WINDOW FILE is defined here and called by expect_window.
+  # shellcheck disable=SC2317
   if command -v xwd >/dev/null; then
     grab() { xwd -silent -id "$1" >"$2"; }
   elif command -v import >/dev/null; then
@@ -19,6 +21,7 @@ need_window_tools() {  # need_window_tools TOOL...: skips when one is missing
     skip "nothing reads a window's pixels: install x11-apps (xwd) or imagemagick (import)"
   fi
   local status=0
+  # shellcheck disable=SC2154  # glyphary is the caller's
   SDL_VIDEODRIVER=offscreen "$glyphary" --machine pc >/dev/null 2>&1 </dev/null || status=$?
   [ "$status" -eq 0 ] || skip "this glyphary has no desktop window (built without SDL2)"
 }
@@ -43,6 +46,7 @@ fail() {
 
 # start_display SIZE: an Xvfb screen of its own, for a window that sounds on no speaker.
 start_display() {
+  # shellcheck disable=SC2154  # helpers is the caller's
   source "$helpers/../../scripts/xvfb.sh"
   start_xvfb "$1" || fail "Xvfb did not start"
   export SDL_VIDEODRIVER=x11
