@@ -42,7 +42,7 @@ PY
 
 now() { date +%s%N; }
 ratios=()
-for round in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
   rm -rf "$work/png" "$work/magick" && mkdir "$work/png" "$work/magick"
   start=$(now)
   "$tool" to-png -d "$work/png" "$work"/icons/*.ICN
@@ -51,8 +51,10 @@ for round in 1 2 3 4 5; do
   end=$(now)
   ratios+=("$(((end - middle) * 100 / (middle - start))) $(((middle - start) / 1000000)) $(((end - middle) / 1000000))")
 done
-[ "$(ls "$work/png" | wc -l)" -eq 1000 ] && [ "$(ls "$work/magick" | wc -l)" -eq 1000 ] ||
-  { echo "a conversion did not write its 1,000 pictures"; exit 1; }
+if [ "$(find "$work/png" -type f | wc -l)" -ne 1000 ] || [ "$(find "$work/magick" -type f | wc -l)" -ne 1000 ]; then
+  echo "a conversion did not write its 1,000 pictures"
+  exit 1
+fi
 read -r ratio ours theirs <<<"$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 3p)"
 status=0
 printf '1,000 icons to PNG: glyphary-icn %d ms, mogrify %d ms: %d.%02dx faster (goal: at least 10x)\n' \

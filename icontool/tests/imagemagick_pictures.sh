@@ -84,7 +84,7 @@ png() {
   expect "$name" "$work/$name.png" "$work/known.txt"
 }
 
-colours=(+level-colors "#203080","#F0E0A0")  # dark blue ink on pale yellow
+colours=(+level-colors "#203080,#F0E0A0")  # dark blue ink on pale yellow
 transparent=(\( +clone -negate \) -alpha off -compose CopyOpacity -composite -fill black -colorize 100)
 png gray-1 1 0 0 -define png:color-type=0 -define png:bit-depth=1
 png gray-8 8 0 0 -define png:color-type=0 -define png:bit-depth=8
@@ -153,7 +153,7 @@ ART
 expect wide-440x160 "$work/wide.png" "$work/wide.txt"
 
 "$convert" -size 60x320 xc:white -fill black -draw "rectangle 20,0 39,319" "$work/tall.pgm"
-for row in $(seq 32); do echo ".....................##....................."; done >"$work/tall.txt"
+for _ in $(seq 32); do echo ".....................##....................."; done >"$work/tall.txt"
 expect tall-60x320 "$work/tall.pgm" "$work/tall.txt"
 
 "$convert" -size 22x16 xc:white -fill black -draw "point 5,5" -draw "rectangle 10,2 13,3" "$work/small.png"

@@ -10,7 +10,10 @@ fi
 warnings="$(groff -man -ww -z "$page" 2>&1)"
 [ -z "$warnings" ] || { echo "FAIL: groff warns:"; echo "$warnings"; exit 1; }
 text="$(MANWIDTH=80 man -l "$page" 2>&1)"
-grep -q '^NAME' <<<"$text" && grep -q 'glyphary-icn - convert, check, show' <<<"$text" ||
-  { echo "FAIL: man -l does not show the page"; echo "$text" | head; exit 1; }
+if ! grep -q '^NAME' <<<"$text" || ! grep -q 'glyphary-icn - convert, check, show' <<<"$text"; then
+  echo "FAIL: man -l does not show the page"
+  echo "$text" | head
+  exit 1
+fi
 grep -q 'glyphary-icn 1.0.0' <<<"$text" || { echo "FAIL: the page names another version"; exit 1; }
 echo "ok   the page renders"

@@ -3,7 +3,7 @@
 # thumbnailer's own command line, as a file manager would.
 # Usage: thumbnailer_install.sh GLYPHARY_ICN ICONTOOL_SOURCE BUILD_DIR
 set -euo pipefail
-source_dir="$2" build="$3"
+build="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
@@ -22,7 +22,7 @@ exec_line="$(sed -n 's/^Exec=//p' "$entry")"
 # A valid icon: the header and a diagonal line.
 {
   printf '\x01\x00\x01\x00\x2c\x00\x20\x00'
-  for row in $(seq 0 31); do printf '\x80\x00\x00\x00\x00\x00'; done
+  for _ in $(seq 0 31); do printf '\x80\x00\x00\x00\x00\x00'; done
 } >"$work/ONE.ICN"
 # width_of PNG: the header chunk's width.
 width_of() { od -A n -t u1 -j 16 -N 4 "$1" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}'; }

@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "palmtop/dos/dos_names.h"
-#include "platform/dos.h"
+#include "platform/dos_codes.h"
 
 namespace palmtop {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "palmtop/dos/dos_names.h"
-#include "platform/dos.h"
+#include "platform/dos_codes.h"
 
 namespace palmtop {
 

@@ -17,16 +17,10 @@
 #include "palmtop/dos/dos_directory.h"
 #include "palmtop/dos/dos_faults.h"
 #include "palmtop/dos/dos_names.h"
+#include "platform/dos_codes.h"
 #include "platform/machine_interface.h"
 
 namespace palmtop {
-
-// DOS error codes beyond those the program itself tells apart.
-enum : uint16_t {
-  kDosInvalidFunction = 1,
-  kDosInvalidAccessCode = 12,
-  kDosNotSameDevice = 17,
-};
 
 constexpr int kDosDriveCount = 5;     // A: to E:
 constexpr int kDosHandleCount = 20;   // handles 0 to 4 are the standard devices

@@ -8,7 +8,7 @@
 #include "palmtop/dos/code_page.h"
 #include "palmtop/dos/disk_geometry.h"
 #include "palmtop/machine/machine.h"
-#include "platform/dos.h"
+#include "platform/dos_codes.h"
 
 namespace palmtop {
 

@@ -5,7 +5,7 @@
 #include "palmtop/programs/command_interpreter.h"
 #include "palmtop/programs/icon_editor.h"
 #include "palmtop/programs/rom_drive.h"
-#include "platform/dos.h"
+#include "platform/dos_codes.h"
 
 namespace palmtop {
 

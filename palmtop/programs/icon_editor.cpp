@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/dos.h"
+#include "platform/dos_codes.h"
 
 namespace palmtop {
 

@@ -6,31 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/dos_codes.h"
 #include "platform/machine_interface.h"
-
-enum : uint16_t {
-  kDosFileNotFound = 2,
-  kDosPathNotFound = 3,
-  kDosTooManyOpenFiles = 4,
-  kDosAccessDenied = 5,
-  kDosInvalidHandle = 6,
-  kDosInvalidDrive = 15,
-  kDosNoMoreFiles = 18,
-  kDosWriteProtected = 19,
-  kDosFileExists = 80,
-};
-
-enum : uint16_t {
-  kAttrReadOnly = 0x01,
-  kAttrHidden = 0x02,
-  kAttrSystem = 0x04,
-  kAttrDirectory = 0x10,
-  kAttrArchive = 0x20,
-};
-
-enum : uint8_t { kOpenReadOnly = 0 };
-
-constexpr int kDosPathLimit = 64;  // characters of a path after "X:"
 
 void DosPrint(const char* dollarEndedText);                         // 09h
 void DosSelectDrive(uint8_t drive);                                 // 0Eh, 0 = A:
