@@ -10,11 +10,11 @@ if [ "${1:-test}" = test ]; then
   # the desktop entry and the Debian package; the fonts the font tables come
   # from; imagemagick writes the icon tool's test pictures, shared-mime-info
   # and libglib2.0-bin (gio) check its MIME type; FUSE for the host-fault tests;
-  # the shell scripts' checker.
+  # the shell scripts' checker; the style gate.
   packages+=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-apps x11-utils openbox
              bash-completion groff man-db desktop-file-utils dpkg-dev xfonts-base
              imagemagick shared-mime-info libglib2.0-bin fuse3 libfuse3-dev
-             shellcheck)
+             shellcheck clang-format clang-tidy)
 fi
 
 missing=()

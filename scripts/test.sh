@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Builds Glyphary and runs every test.
+# Builds Glyphary with warnings as errors, checks its style and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-prerequisites.sh" test
 build="${GLYPHARY_BUILD_DIR:-$here/build}"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DGLYPHARY_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
+bash "$here/scripts/check-style.sh" "$build"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,
 # the random soak among it. Optimised a little, without debug information and
 # without the desktop window, so that it builds quickly.
 sanitized="${GLYPHARY_SANITIZED_BUILD_DIR:-$here/build-sanitized}"
-cmake -S "$here" -B "$sanitized" -DGLYPHARY_SANITIZE=ON -DGLYPHARY_WINDOW=OFF \
+cmake -S "$here" -B "$sanitized" -DGLYPHARY_SANITIZE=ON -DGLYPHARY_WINDOW=OFF -DGLYPHARY_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 >/dev/null
 cmake --build "$sanitized" -j"$(nproc)"
 ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)" --timeout 300

@@ -276,7 +276,7 @@ TEST(IconFromImage, ScalesToFitCentredAndThresholdsOrDithers) {
   EXPECT_EQ(inkCount(IconFromImage(gray, FitOptions{128})), kIconWidth * kIconHeight);
   EXPECT_EQ(inkCount(IconFromImage(gray, FitOptions{100})), 0);
   int dithered = inkCount(IconFromImage(gray, FitOptions{128, true}));
-  EXPECT_NEAR(dithered, kIconWidth * kIconHeight * 155 / 255, 20);
+  EXPECT_NEAR(dithered, kIconWidth * kIconHeight * 155.0 / 255, 20);
 }
 
 }  // namespace

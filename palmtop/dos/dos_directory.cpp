@@ -234,7 +234,7 @@ HostSight Describe(int directory, const std::string& prefix, const std::string& 
 
 DosDirectory::NameKey DosDirectory::KeyOf(const std::string& dosName) {
   unsigned char bytes[16] = {};
-  std::memcpy(bytes, dosName.data(), std::min(dosName.size(), sizeof bytes));
+  std::copy_n(dosName.data(), std::min(dosName.size(), sizeof bytes), bytes);
   NameKey key{0, 0};
   for (int at = 0; at < 8; ++at) {
     key.first = (key.first << 8) | bytes[at];
@@ -322,10 +322,10 @@ std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, 
 
   std::vector<Name>& names = directory->names_;
   names.reserve(order.size());
-  for (const Listed& listed : order) {
-    std::string& dosName = dosNames[listed.at];
+  for (const Listed& next : order) {
+    std::string& dosName = dosNames[next.at];
     NamePattern fields = NameFieldsOf(dosName);
-    names.push_back(Name{std::move(dosName), listed.key, fields, std::move(hostNames[listed.at]), {}});
+    names.push_back(Name{std::move(dosName), next.key, fields, std::move(hostNames[next.at]), {}});
   }
   return directory;
 }
@@ -408,7 +408,7 @@ void DosDirectory::forget() {
 DosEntry DirectoryEntry(const std::string& name, const DosDirectory& directory) {
   DosEntry entry;
   entry.name = name;
-  entry.hostName = ".";
+  entry.hostName.assign(1, '.');  // not = ".": GCC 12 warns of an overlap there that cannot happen
   entry.hostPath = directory.hostDirectory().string();
   entry.targetPath = entry.hostPath;
   entry.attributes = kAttrDirectory;

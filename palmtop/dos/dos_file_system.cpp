@@ -340,7 +340,7 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
     if (onlyNew) return kDosFileExists;
     // As DOS does, an existing file is truncated only when it is neither
     // read-only nor hidden or system behind the caller's back.
-    uint8_t unasked = existing->attributes & (kAttrHidden | kAttrSystem) & ~attributes;
+    uint16_t unasked = existing->attributes & (kAttrHidden | kAttrSystem) & ~attributes;
     if (existing->isDirectory() || existing->isReadOnly() || unasked != 0) return kDosAccessDenied;
     descriptor = OpenPlainFile(*directory.contents, *existing, O_RDWR | O_TRUNC);
   } else {
@@ -571,7 +571,7 @@ DosFileSystem::OpenFile* DosFileSystem::openFile(uint16_t handle) {
 }
 
 uint16_t DosFileSystem::freeHandle() const {
-  for (uint16_t handle = kFirstFileHandle; handle < handles_.size(); ++handle) {
+  for (uint16_t handle = kFirstFileHandle; handle < kDosHandleCount; ++handle) {
     if (handles_[handle].descriptor < 0) return handle;
   }
   return 0;

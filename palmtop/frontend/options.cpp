@@ -91,6 +91,7 @@ bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine& lin
   std::vector<std::string> words = {"glyphary"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<option> longOptions;

@@ -66,51 +66,51 @@ INSTANTIATE_TEST_SUITE_P(
     Trees, BrowserScanLists,
     ::testing::Values(
         ScanCase{"EmptyRoot", [](const HostTree&) {}, "C:\\", {}, {}},
-        ScanCase{"HundredOf150IconFiles", [](const HostTree& t) { MakeIconFiles(t, "", 150); },
+        ScanCase{"HundredOf150IconFiles", [](const HostTree& tree) { MakeIconFiles(tree, "", 150); },
                  "C:\\", Numbered("I", 1, 100, ".ICN"), {}},
-        ScanCase{"ExactlySeven", [](const HostTree& t) { MakeIconFiles(t, "", 7); }, "C:\\",
+        ScanCase{"ExactlySeven", [](const HostTree& tree) { MakeIconFiles(tree, "", 7); }, "C:\\",
                  Numbered("I", 1, 7, ".ICN"), {}},
         ScanCase{"OnlyIcnFiles",
-                 [](const HostTree& t) {
-                   t.file("README.TXT", {1});
-                   t.file("PIC.ICO", IconBytes());
-                   t.file("ICN", IconBytes());
-                   t.file("B.ICN", IconBytes());
+                 [](const HostTree& tree) {
+                   tree.file("README.TXT", {1});
+                   tree.file("PIC.ICO", IconBytes());
+                   tree.file("ICN", IconBytes());
+                   tree.file("B.ICN", IconBytes());
                  },
                  "C:\\", {"B.ICN"}, {}},
         ScanCase{"ReadOnlyIconFileListed",
-                 [](const HostTree& t) {
-                   fs::permissions(t.file("RO.ICN", IconBytes()), fs::perms::owner_write, fs::perm_options::remove);
+                 [](const HostTree& tree) {
+                   fs::permissions(tree.file("RO.ICN", IconBytes()), fs::perms::owner_write, fs::perm_options::remove);
                  },
                  "C:\\", {"RO.ICN"}, {}},
         ScanCase{"SubdirectoryNamedLikeAnIconFile",
-                 [](const HostTree& t) {
-                   t.file("A.ICN", IconBytes());
-                   t.directory("X.ICN");
+                 [](const HostTree& tree) {
+                   tree.file("A.ICN", IconBytes());
+                   tree.directory("X.ICN");
                  },
                  "C:\\", {"A.ICN", "X.ICN"}, {"X.ICN"}},
         // In a root the first entry found is examined like any other.
         ScanCase{"RootKeepsItsFirstDirectoryAndDropsFiles",
-                 [](const HostTree& t) {
-                   t.directory("AAA");
-                   t.file("B.TXT", {1});
-                   t.directory("CCC");
+                 [](const HostTree& tree) {
+                   tree.directory("AAA");
+                   tree.file("B.TXT", {1});
+                   tree.directory("CCC");
                  },
                  "C:\\", {}, {"AAA", "CCC"}},
         ScanCase{"SubdirectoryListsParentFirstAndNeverItself",
-                 [](const HostTree& t) {
-                   t.directory("ICONS/SUB");
-                   t.file("ICONS/B.ICN", IconBytes());
+                 [](const HostTree& tree) {
+                   tree.directory("ICONS/SUB");
+                   tree.file("ICONS/B.ICN", IconBytes());
                  },
                  "C:\\ICONS", {"B.ICN"}, {"..", "SUB"}},
         ScanCase{"HundredOf150SubdirectoriesInARoot",
-                 [](const HostTree& t) {
-                   for (int n = 1; n <= 150; ++n) t.directory(NumberedName("D", n, ""));
+                 [](const HostTree& tree) {
+                   for (int n = 1; n <= 150; ++n) tree.directory(NumberedName("D", n, ""));
                  },
                  "C:\\", {}, Numbered("D", 1, 100, "")},
         ScanCase{"ParentCountsTowardsTheHundredBelowARoot",
-                 [](const HostTree& t) {
-                   for (int n = 1; n <= 150; ++n) t.directory("SUB/" + NumberedName("D", n, ""));
+                 [](const HostTree& tree) {
+                   for (int n = 1; n <= 150; ++n) tree.directory("SUB/" + NumberedName("D", n, ""));
                  },
                  "C:\\SUB", {}, Cat({".."}, Numbered("D", 1, 99, ""))}),
     CaseName());

@@ -104,21 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteRefusal,
     ::testing::Values(
         RefusalCase{"ReadOnlyFile",
-                    [](Delete& t) {
-                      std::filesystem::permissions(t.c.path("A.ICN"), std::filesystem::perms::owner_write,
+                    [](Delete& test) {
+                      std::filesystem::permissions(test.c.path("A.ICN"), std::filesystem::perms::owner_write,
                                                    std::filesystem::perm_options::remove);
                     },
                     "F5", "A.ICN"},
         RefusalCase{"DriveD",
-                    [](Delete& t) {
-                      t.c.file("D/A.ICN", IconBytes());
-                      t.more = {"--drive", "D=" + t.c.path("D").string(), "--start", "D:\\"};
+                    [](Delete& test) {
+                      test.c.file("D/A.ICN", IconBytes());
+                      test.more = {"--drive", "D=" + test.c.path("D").string(), "--start", "D:\\"};
                     },
                     "F5", "D/A.ICN"},
-        RefusalCase{"WriteProtectedDrive", [](Delete& t) { t.cProtected = true; }, "F5 F8", "A.ICN"},
+        RefusalCase{"WriteProtectedDrive", [](Delete& test) { test.cProtected = true; }, "F5 F8", "A.ICN"},
         RefusalCase{"FailedDelete",
-                    [](Delete& t) {
-                      t.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Delete, 1, 5); };
+                    [](Delete& test) {
+                      test.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Delete, 1, 5); };
                     },
                     "F5 F8", "A.ICN"}),
     CaseName());

@@ -97,16 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
         CarryCase{"F10IsIgnored", "F3 F10 Enter F10 F8", "C:\\SUB", {{'C', "SUB/A.ICN", kA}}},
         CarryCase{"TabAndBack", "F6 Tab S-Tab Enter F8", "C:\\SUB", {{'C', "SUB/A.ICN", kA}}},
         CarryCase{"UpToTheParent", "F3 Enter F8", "C:\\", {{'C', "SUB/A.ICN", {}}, {'C', "A.ICN", kSubA}},
-                  [](MoveCopy& t) {
-                    fs::remove(t.c.path("A.ICN"));
-                    t.c.file("SUB/A.ICN", IconBytes(kSubA));
-                    t.more = {"--start", "C:\\SUB"};
+                  [](MoveCopy& test) {
+                    fs::remove(test.c.path("A.ICN"));
+                    test.c.file("SUB/A.ICN", IconBytes(kSubA));
+                    test.more = {"--start", "C:\\SUB"};
                   }},
         // Drive D: is not asked for its free space.
         CarryCase{"DriveDSkipsTheFreeSpaceTest", "F6 Tab Down Down Down Enter F8", "D:\\", {{'E', "A.ICN", kA}},
-                  [](MoveCopy& t) {
-                    t.more = {"--drive", "D=" + t.e.root().string()};
-                    t.planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::FreeSpace, 1, 15); };
+                  [](MoveCopy& test) {
+                    test.more = {"--drive", "D=" + test.e.root().string()};
+                    test.planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::FreeSpace, 1, 15); };
                   }}),
     CaseName());
 
@@ -188,55 +188,55 @@ INSTANTIATE_TEST_SUITE_P(
                     {{170, 80, "File Cannot be copied onto itself!!"}},
                     "C:\\SUB",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", kSubA}},
-                    [](MoveCopy& t) { t.c.file("SUB/A.ICN", IconBytes(kSubA)); }},
+                    [](MoveCopy& test) { test.c.file("SUB/A.ICN", IconBytes(kSubA)); }},
         FailureCase{"DriveNotPresent", "F6 Enter F8", {{265, 80, "Disk Full!!"}}, "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::FreeSpace, 1, 15); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::FreeSpace, 1, 15); }); }},
         FailureCase{"WriteProtectedDrive", "F3 " + kToDriveE + "F8", CopyFailedBox(), "C:\\",
-                    {{'C', "A.ICN", kA}, {'E', "A.ICN", {}}}, [](MoveCopy& t) { t.eProtected = true; }},
+                    {{'C', "A.ICN", kA}, {'E', "A.ICN", {}}}, [](MoveCopy& test) { test.eProtected = true; }},
         FailureCase{"WriteProtectedDriveD", "F3 Tab Down Down Down Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'E', "A.ICN", {}}},
-                    [](MoveCopy& t) { t.more = {"--drive", "D=" + t.e.root().string() + ",ro"}; }},
+                    [](MoveCopy& test) { test.more = {"--drive", "D=" + test.e.root().string() + ",ro"}; }},
         FailureCase{"ShortWrite", "F3 Enter F8", CopyFailedBox(), "C:\\", {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.shortWriteAt(1, 199); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.shortWriteAt(1, 199); }); }},
         FailureCase{"FailedWrite", "F3 Enter F8", CopyFailedBox(), "C:\\", {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Write, 1, 5); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Write, 1, 5); }); }},
         FailureCase{"FailedRead", "F3 Enter F8", CopyFailedBox(), "C:\\", {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Read, 2, 5); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Read, 2, 5); }); }},
         FailureCase{"FailedCloseOfTheSource", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 2, 6); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 2, 6); }); }},
         FailureCase{"FailedCloseOfTheNewFile", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 3, 5); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 3, 5); }); }},
         // What the host reports wrong below DOS: the Move keeps its source.
         FailureCase{"HostCloseOfTheNewFileFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 3, EIO); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 3, EIO); }); }},
         FailureCase{"HostReadFailsAfterPartOfTheFile", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) {
-                      PlanFaults(t, [](DosFaultPlan& p) {
+                    [](MoveCopy& test) {
+                      PlanFaults(test, [](DosFaultPlan& p) {
                         p.hostMovesShortAt(HostCall::Read, 2, 100);
                         p.hostFailsAt(HostCall::Read, 3, EIO);
                       });
                     }},
         FailureCase{"HostSyncOfTheNewFileFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }); }},
         FailureCase{"HostSyncOfTheDestinationFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) {
-                      PlanFaults(t, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); });
+                    [](MoveCopy& test) {
+                      PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); });
                     }},
         FailureCase{"FailedCreate", "F3 Enter F8", CopyFailedBox(), "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& t) { PlanFaults(t, [](DosFaultPlan& p) { p.failAt(DosCall::Create, 1, 4); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Create, 1, 4); }); }},
         // A directory whose name ends in .ICN is listed as an icon file but
         // cannot be read: nothing is created in the destination.
         FailureCase{"SourceCannotBeRead", "Down Down F3 " + kToDriveE + "F8",
                     CopyFailedBox("DIR.ICN", "File cannot be read!"), "C:\\", {{'E', "DIR.ICN", {}}},
-                    [](MoveCopy& t) { t.c.directory("DIR.ICN"); }},
+                    [](MoveCopy& test) { test.c.directory("DIR.ICN"); }},
         // The copy is made, the read-only source cannot be erased: the file
         // then stands in both places.
         FailureCase{"MoveOfAReadOnlyFile",
@@ -244,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{170, 70, "Cannot"}, {240, 70, "Erase A.ICN"}, {170, 85, "File or Drive is write protected!"}},
                     "C:\\SUB",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", kA}},
-                    [](MoveCopy& t) {
-                      fs::permissions(t.c.path("A.ICN"), fs::perms::owner_write, fs::perm_options::remove);
+                    [](MoveCopy& test) {
+                      fs::permissions(test.c.path("A.ICN"), fs::perms::owner_write, fs::perm_options::remove);
                     }}),
     CaseName());
 

@@ -129,15 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RenameFailure,
     ::testing::Values(
         FailureCase{"ExistingName", [](Rename&) {}, {{170, 80, "Duplicate file name!!"}}},
-        FailureCase{"WriteProtectedDrive", [](Rename& t) { t.cProtected = true; }, kWriteProtectedBox},
+        FailureCase{"WriteProtectedDrive", [](Rename& test) { test.cProtected = true; }, kWriteProtectedBox},
         FailureCase{"PathNotFound",
-                    [](Rename& t) {
-                      t.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Rename, 1, 3); };
+                    [](Rename& test) {
+                      test.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Rename, 1, 3); };
                     },
                     kWriteProtectedBox},
         FailureCase{"OtherErrorIsSilent",
-                    [](Rename& t) {
-                      t.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Rename, 1, 17); };
+                    [](Rename& test) {
+                      test.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Rename, 1, 17); };
                     },
                     {}}),
     CaseName());

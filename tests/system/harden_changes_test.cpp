@@ -52,8 +52,8 @@ class Changes : public HardenRun {
   // again after the change, so that what the test removed is not counted
   // against the program.
   GlypharyRun runChanging(const std::string& keys, int at, std::function<void()> change) {
-    return run(keys, [this, at, change](palmtop::Machine&, RunWatch& watch) {
-      watch.onKey = [this, at, change](int key) {
+    return run(keys, [this, at, change](palmtop::Machine&, RunWatch& seen) {
+      seen.onKey = [this, at, change](int key) {
         if (key != at) return;
         change();
         before = TakeCensus(drives());
@@ -106,8 +106,8 @@ TEST_F(Changes, CurrentSubdirectoryDeleted) {
 TEST_F(Changes, DriveHostDirectoryRemovedWhileCurrent) {
   std::optional<uint8_t> iconErrorAfterDown;
   GlypharyRun done = run(
-      "Tab Tab Down Tab Down Down Down Down Enter Up Up Enter Enter", [&](palmtop::Machine&, RunWatch& watch) {
-        watch.onKey = [&](int key) {
+      "Tab Tab Down Tab Down Down Down Down Enter Up Up Enter Enter", [&](palmtop::Machine&, RunWatch& seen) {
+        seen.onKey = [&](int key) {
           if (key == 2) fs::remove_all(c.root());
           if (key == 3) iconErrorAfterDown = IconError;
           if (key == 12) {
@@ -176,8 +176,8 @@ TEST_P(FileGoneBeforeItsCommand, EndsQuietlyAndTheNextScanShowsIt) {
   std::string keys = kToFiles + command.keys;
   int closeKey = kKeysToFiles + static_cast<int>(std::count(command.keys.begin(), command.keys.end(), ' ')) + 1;
   std::optional<palmtop::GraphicsEngine> screenWithBox;
-  GlypharyRun done = run(keys + " F9 Tab Up Up Up Up Down Down Enter", [&](palmtop::Machine& machine, RunWatch& watch) {
-    watch.onKey = [&, closeKey](int key) {
+  GlypharyRun done = run(keys + " F9 Tab Up Up Up Up Down Down Enter", [&](palmtop::Machine& machine, RunWatch& seen) {
+    seen.onKey = [&, closeKey](int key) {
       if (key == kKeysToFiles) {
         fs::remove(c.path("ALPHA.ICN"));
         before = TakeCensus(drives());
@@ -236,8 +236,8 @@ TEST_F(Changes, FileCutShortBeforeAMove) {
 // copy fails as any copy whose new file cannot be made.
 TEST_F(Changes, FileAppearsInTheDestinationDuringACopy) {
   const std::vector<uint8_t> appeared = IconBytes(0x77);
-  GlypharyRun done = run(kToFiles + "F6 " + kToDriveE + "F8", [&](palmtop::Machine&, RunWatch& watch) {
-    watch.onInterrupt = [&](uint8_t vector, const Registers& registers) {
+  GlypharyRun done = run(kToFiles + "F6 " + kToDriveE + "F8", [&](palmtop::Machine&, RunWatch& seen) {
+    seen.onInterrupt = [&](uint8_t vector, const Registers& registers) {
       uint8_t function = HighByte(registers.ax);
       if (vector == 0x21 && (function == 0x3C || function == 0x5B) && !e.exists("ALPHA.ICN")) {
         e.file("ALPHA.ICN", appeared);

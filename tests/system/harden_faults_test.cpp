@@ -36,9 +36,9 @@ using palmtop::DosFaultPlan;
 class FaultRun : public HardenRun {
  public:
   GlypharyRun runPlanned(const std::string& keys, int planAt = -1, std::function<void(DosFaultPlan&)> plan = {}) {
-    return run(kToFiles + keys, [&](palmtop::Machine& machine, RunWatch& watch) {
+    return run(kToFiles + keys, [&](palmtop::Machine& machine, RunWatch& seen) {
       if (plan && planAt < 0) plan(machine.dos.faults);
-      watch.onKey = [&machine, plan, planAt](int key) {
+      seen.onKey = [&machine, plan, planAt](int key) {
         if (plan && planAt >= 0 && key == kKeysToFiles + planAt) plan(machine.dos.faults);
       };
     });
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DeleteOfAReadOnlyFileWhoseAttributesCannotBeRead", "F5 F8", 0,
                     FailAt(DosCall::GetAttributes, 1, kDosAccessDenied), kCannotDeleteAlpha,
                     {{'C', "ALPHA.ICN", kAlpha}},
-                    [](FaultRun& t) {
-                      std::filesystem::permissions(t.c.path("ALPHA.ICN"), std::filesystem::perms::owner_write,
+                    [](FaultRun& test) {
+                      std::filesystem::permissions(test.c.path("ALPHA.ICN"), std::filesystem::perms::owner_write,
                                                    std::filesystem::perm_options::remove);
                     }},
         FailureCase{"DeleteOnAWriteProtectedDrive", "F5 F8", 0, FailAt(DosCall::Delete, 1, kDosWriteProtected),
@@ -313,30 +313,30 @@ void Holds(const HostTree& tree, const char* path, uint8_t rowByte) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, FaultSweep,
     ::testing::Values(
-        Scenario{"Delete", "F5 F8 F10", [](FaultRun& t) { Absent(t.c, "ALPHA.ICN"); }},
-        Scenario{"Rename", "F4 \"NEW.ICN\" Enter F10", [](FaultRun& t) { Holds(t.c, "NEW.ICN", kAlpha); }},
-        Scenario{"CopyToAnotherDrive", "F6 " + kToDriveE + "F8 F10", [](FaultRun& t) { Holds(t.e, "ALPHA.ICN", kAlpha); }},
+        Scenario{"Delete", "F5 F8 F10", [](FaultRun& test) { Absent(test.c, "ALPHA.ICN"); }},
+        Scenario{"Rename", "F4 \"NEW.ICN\" Enter F10", [](FaultRun& test) { Holds(test.c, "NEW.ICN", kAlpha); }},
+        Scenario{"CopyToAnotherDrive", "F6 " + kToDriveE + "F8 F10", [](FaultRun& test) { Holds(test.e, "ALPHA.ICN", kAlpha); }},
         Scenario{"MoveToAnotherDrive", "F3 " + kToDriveE + "F8 F10",
-                 [](FaultRun& t) {
-                   Holds(t.e, "ALPHA.ICN", kAlpha);
-                   Absent(t.c, "ALPHA.ICN");
+                 [](FaultRun& test) {
+                   Holds(test.e, "ALPHA.ICN", kAlpha);
+                   Absent(test.c, "ALPHA.ICN");
                  }},
         Scenario{"MoveIntoASubdirectory", "F3 Enter F8 F10",
-                 [](FaultRun& t) {
-                   Holds(t.c, "SUB/ALPHA.ICN", kAlpha);
-                   Absent(t.c, "ALPHA.ICN");
+                 [](FaultRun& test) {
+                   Holds(test.c, "SUB/ALPHA.ICN", kAlpha);
+                   Absent(test.c, "ALPHA.ICN");
                  },
                  true},
-        Scenario{"MoveOntoItself", "F3 F8 Enter F10", [](FaultRun& t) { Holds(t.c, "ALPHA.ICN", kAlpha); }, true},
+        Scenario{"MoveOntoItself", "F3 F8 Enter F10", [](FaultRun& test) { Holds(test.c, "ALPHA.ICN", kAlpha); }, true},
         // The editor sets the pixel under its cursor and saves with F10.
-        Scenario{"Edit", "Enter \"S\" F10 F10", [](FaultRun& t) { EXPECT_NE(t.c.read("ALPHA.ICN"), IconBytes(kAlpha)); }},
+        Scenario{"Edit", "Enter \"S\" F10 F10", [](FaultRun& test) { EXPECT_NE(test.c.read("ALPHA.ICN"), IconBytes(kAlpha)); }},
         Scenario{"BrowseBothDrives", "Down Tab Tab Enter Tab Tab Tab Down Up Tab Tab Down Down Down Down Enter Tab "
                                      "Up Up Enter F10",
                  [](FaultRun&) { EXPECT_EQ(BrowseMode, kBrowsing); }},
         Scenario{"CommandsFromTheMenu", "Menu Down Down Down Down Enter F8 Menu Enter Down Down Enter \"N.ICN\" Enter F10",
-                 [](FaultRun& t) {
-                   Absent(t.c, "ALPHA.ICN");
-                   Holds(t.c, "N.ICN", kBeta);
+                 [](FaultRun& test) {
+                   Absent(test.c, "ALPHA.ICN");
+                   Holds(test.c, "N.ICN", kBeta);
                  }}),
     CaseName());
 

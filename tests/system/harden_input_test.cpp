@@ -95,8 +95,8 @@ TEST_F(IconLengths, EveryLengthPreviewsExactlyOrShowsError) {
     int checked = 0;
     // The bar moves over every file; the preview is checked at each key the
     // Files pane reads.
-    GlypharyRun done = run(kToFiles + Repeat("Down", count - 1) + "F10", [&](palmtop::Machine& machine, RunWatch& watch) {
-      watch.onKey = [&](int key) {
+    GlypharyRun done = run(kToFiles + Repeat("Down", count - 1) + "F10", [&](palmtop::Machine& machine, RunWatch& seen) {
+      seen.onKey = [&](int key) {
         if (key < kKeysToFiles) return;
         checkPreview(machine.graphics);
         ++checked;
@@ -142,8 +142,8 @@ TEST_F(HardenRun, HostNamesDosCannotHoldShowUnderShortNames) {
 
   std::vector<std::string> filesAtStart, directoriesAtStart;
   GlypharyRun done = run(kToFiles + "F5 F8 F4 \"RENAMED.ICN\" Enter F6 " + kToDriveE + "F8 F10",
-                         [&](palmtop::Machine&, RunWatch& watch) {
-                           watch.onKey = [&](int key) {
+                         [&](palmtop::Machine&, RunWatch& seen) {
+                           seen.onKey = [&](int key) {
                              if (key != kKeysToFiles) return;
                              filesAtStart = ListedFiles();
                              directoriesAtStart = ListedDirectories();
@@ -195,8 +195,8 @@ TEST_F(HardenRun, DirectoriesNestedPastTheLimit) {
   std::vector<std::string> listedThere;
   std::string currentAfterTheTries;
   size_t longest = 0;
-  GlypharyRun done = run(keys, [&](palmtop::Machine&, RunWatch& watch) {
-    watch.onKey = [&](int key) {
+  GlypharyRun done = run(keys, [&](palmtop::Machine&, RunWatch& seen) {
+    seen.onKey = [&](int key) {
       longest = std::max<size_t>(longest, CurrentDir.length);
       if (key == atTheDeepest) listedThere = ListedDirectories();
       if (key == atTheDeepest + 4) currentAfterTheTries = CurrentDir.chars;
@@ -245,8 +245,8 @@ TEST_F(HardenRun, LinksLeadingOutOfTheDriveOrInLoops) {
   // Delete the link ALSO.ICN and Move the link INSIDE.ICN to E:.
   std::string keys = "Tab Tab Tab Tab Enter " + Repeat("Down Enter", 20) +
                      "S-Tab Up Up Up Up Down Down Enter S-Tab Down F5 F8 Down Down F3 " + kToDriveE + "F8 F10";
-  GlypharyRun done = run(keys, [&](palmtop::Machine&, RunWatch& watch) {
-    watch.onKey = [&](int key) {
+  GlypharyRun done = run(keys, [&](palmtop::Machine&, RunWatch& seen) {
+    seen.onKey = [&](int key) {
       longest = std::max<size_t>(longest, CurrentDir.length);
       if (key != kKeysToFiles) return;
       files = ListedFiles();
