@@ -19,7 +19,10 @@ fi
 
 if command -v clang-tidy >/dev/null; then
   mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -E '^(src|palmtop|icontool|dist|tools)/')
-  printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 8 clang-tidy -p "$build" --quiet 2>/dev/null
+  # Clang's -Wconversion takes in -Wsign-conversion, which GCC's does not:
+  # the compiler's warnings are the build's, not clang-tidy's.
+  printf '%s\n' "${units[@]}" |
+    xargs -P "$(nproc)" -n 8 clang-tidy -p "$build" --quiet --extra-arg=-Wno-sign-conversion 2>/dev/null
   echo "clang-tidy: ${#units[@]} files without a finding"
 else
   echo "clang-tidy skipped: it is missing (apt-get install clang-tidy)"

@@ -50,7 +50,7 @@ Icon IconFromImage(const GrayImage& image, const FitOptions& options) {
   for (int y = 0; y < fitHeight; ++y) {
     for (int x = 0; x < fitWidth; ++x) {
       float& value = luma[static_cast<size_t>(y) * fitWidth + x];
-      bool ink = options.dither ? value < 127.5f : value < options.threshold;
+      bool ink = options.dither ? value < 127.5f : value < static_cast<float>(options.threshold);
       icon.set(left + x, top + y, ink);
       if (!options.dither) continue;
       // Floyd-Steinberg: the error goes right and to the row below.

@@ -154,7 +154,7 @@ std::string BigEndian(uint32_t value) {
 // A PNG signature and header chunk for a picture of that size, nothing more.
 std::string PngHeader(uint32_t width, uint32_t height) {
   std::string chunk = "IHDR" + BigEndian(width) + BigEndian(height) + std::string("\x08\x00\x00\x00\x00", 5);
-  uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size());
+  uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
   return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + chunk + BigEndian(crc);
 }
 
@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureReading, testing::ValuesIn(Pictures()),
 
 std::string Chunk(const std::string& type, const std::string& data) {
   std::string body = type + data;
-  uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-  return BigEndian(data.size()) + body + BigEndian(crc);
+  uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+  return BigEndian(static_cast<uint32_t>(data.size())) + body + BigEndian(crc);
 }
 
 std::string Deflate(const std::string& raw) {

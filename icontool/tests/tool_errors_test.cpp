@@ -37,7 +37,7 @@ std::string BigEndian(uint32_t value) { return {char(value >> 24), char(value >>
 // A PNG whose header chunk claims width x height and that has no picture data.
 std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
   std::string chunk = "IHDR" + BigEndian(width) + BigEndian(height) + std::string("\x01\x00\x00\x00\x00", 5);
-  uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size());
+  uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
   std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + chunk + BigEndian(crc);
   return std::vector<uint8_t>(png.begin(), png.end());
 }

@@ -12,3 +12,7 @@ namespace palmtop {
 int RunWindow(Machine& machine, const Options& options, ProgramEntry program);
 
 }  // namespace palmtop
+
+// The module's entry point, which the program's loader looks up by name.
+extern "C" int GlypharyRunWindow(palmtop::Machine& machine, const palmtop::Options& options,
+                                 palmtop::ProgramEntry program);

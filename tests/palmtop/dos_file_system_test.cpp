@@ -381,7 +381,7 @@ TEST_F(DosFileSystemTest, EveryWriteToAWriteProtectedDriveFailsAndTheHostStaysAs
   EXPECT_EQ(dos.create("D:\\NOTE.TXT", 0, handle), kDosWriteProtected);
   EXPECT_EQ(dos.deleteFile("D:\\NOTE.TXT"), kDosWriteProtected);
   EXPECT_EQ(dos.rename("D:\\NOTE.TXT", "D:\\OTHER.TXT"), kDosWriteProtected);
-  for (uint8_t access : {1, 2}) {
+  for (uint8_t access : {uint8_t{1}, uint8_t{2}}) {
     ASSERT_EQ(dos.open("D:\\NOTE.TXT", access, handle), 0);
     uint16_t moved = 99;
     EXPECT_EQ(dos.write(handle, "xx", 2, moved), kDosWriteProtected);

@@ -148,7 +148,7 @@ TEST_F(DosServicesTest, EditorSearchEnvironmentAndExecute) {
 }
 
 TEST_F(DosServicesTest, FunctionsThatAreNotOfferedFailWithInvalidFunction) {
-  for (uint16_t ax : {0x4301, 0x4B03, 0x3000, 0x0100}) {
+  for (uint16_t ax : {uint16_t{0x4301}, uint16_t{0x4B03}, uint16_t{0x3000}, uint16_t{0x0100}}) {
     Registers registers;
     registers.ax = ax;
     CallInterrupt(0x21, registers);

@@ -121,7 +121,7 @@ TEST_P(Fonts, BlocksAndShadesFillTheCell) {
   EXPECT_LT(inkCount(0xB0), inkCount(0xB1));
   EXPECT_LT(inkCount(0xB1), inkCount(0xB2));
   EXPECT_LT(inkCount(0xB2), cellPixels);
-  for (uint8_t shade : {0xB0, 0xB1, 0xB2}) {
+  for (uint8_t shade : {uint8_t{0xB0}, uint8_t{0xB1}, uint8_t{0xB2}}) {
     EXPECT_NE(columnInk(shade, 0).find('#'), std::string::npos) << int{shade};
     EXPECT_NE(columnInk(shade, font().cellWidth - 1).find('#'), std::string::npos) << int{shade};
   }

@@ -72,7 +72,7 @@ inline int Tones(const std::vector<std::string>& trace) {
 // A list area, (left,87)-(right,164): the Files list (57 to 202, names at
 // x = 60) or the Directories list (297 to 444, names at x = 300).
 struct ListArea {
-  int left, right, nameX;
+  int16_t left, right, nameX;
 };
 constexpr ListArea kFilesArea{57, 202, 60};
 constexpr ListArea kDirsArea{297, 444, 300};

@@ -243,7 +243,7 @@ class FaultSweep : public FaultRun, public ::testing::WithParamInterface<Scenari
         std::string where = std::string(kNames[index]) + " use " + std::to_string(use);
         faults.push_back({FailAt(call, use, kDosAccessDenied), where + " fails"});
         if (call == DosCall::Write) {
-          for (uint16_t stored : {0, 199}) {
+          for (uint16_t stored : {uint16_t{0}, uint16_t{199}}) {
             faults.push_back({[=](DosFaultPlan& plan) { plan.shortWriteAt(use, stored); },
                               where + " stores " + std::to_string(stored) + " bytes"});
           }

@@ -61,7 +61,7 @@ class IconLengths : public HardenRun {
       if (length % 2 == 1) {
         for (int i = 0; i < 8 && i < length; ++i) bytes[i] = header[i];
       }
-      char name[16];
+      char name[32];  // room for any int, so that nothing is cut
       std::snprintf(name, sizeof name, "D%d/L%03d.ICN", length / kPerDirectory, length);
       c.file(name, bytes);
       contents.push_back(bytes);
@@ -176,7 +176,7 @@ TEST_F(HardenRun, DirectoriesNestedPastTheLimit) {
   std::string host;
   std::string deepest = "C:";
   for (int level = 1; level <= 9; ++level) {
-    char name[16];
+    char name[32];  // room for any int, so that nothing is cut
     std::snprintf(name, sizeof name, "LEVEL%03d", level);
     host += std::string(name) + "/";
     c.file(host + "DEEP" + std::to_string(level) + ".ICN", IconBytes(static_cast<uint8_t>(0x60 + level)));
@@ -277,7 +277,7 @@ TEST(HugeDirectory, IsScannedWithoutHanging) {
   HostTree tree;
   for (int n = 0; n < kDirectories; ++n) tree.directory("DIR" + std::to_string(n));
   for (int n = 0; n < kEntries - kDirectories; ++n) {
-    char name[16];
+    char name[32];  // room for any int, so that nothing is cut
     std::snprintf(name, sizeof name, "e%05d.icn", n);
     int descriptor = ::open((tree.root() / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(descriptor, 0) << name;

@@ -55,7 +55,7 @@ TEST_F(Widgets, FrameLeavesInkTheMiddleFontAndTheSolidPattern) {
 
 TEST_F(Widgets, ButtonCoversItsExtentInEveryState) {
   const int x = 200, y = 60;
-  for (uint8_t state : {0, 1, 2, 3, 255}) {
+  for (uint8_t state : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{255}}) {
     SCOPED_TRACE(static_cast<int>(state));
     ClearRect(0, 0, 639, 199);
     DrawButton(x, y, state, "Quit");
@@ -106,7 +106,7 @@ TEST_F(Widgets, ButtonRedrawnPlainLooksNeverFocused) {
 
 struct CaptionCase {
   const char* caption;
-  int offset;
+  int16_t offset;
 };
 void PrintTo(const CaptionCase& tested, std::ostream* out) { *out << tested.caption; }
 
@@ -125,7 +125,7 @@ TEST_P(ButtonCaption, StandsAtItsOffset) {
     DrawButton(100, 50, state, "");
     if (state == kButtonFocused) UsePaper();
     SelectFont(kFont64);
-    DrawText(100 + tested.offset, 57, tested.caption);
+    DrawText(static_cast<int16_t>(100 + tested.offset), 57, tested.caption);
     EXPECT_EQ(drawn, screen());
   }
 }
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, OkCancel,
 TEST_F(Widgets, OkCancelDrawsNothingForOtherChoices) {
   fillScreen();
   std::vector<uint8_t> before = screen();
-  for (uint8_t choice : {0, 4, 11}) {
+  for (uint8_t choice : {uint8_t{0}, uint8_t{4}, uint8_t{11}}) {
     ChoiceState = choice;
     DrawOkCancel();
     EXPECT_EQ(screen(), before) << static_cast<int>(choice);
