@@ -13,8 +13,8 @@ constexpr int kIconCount = 100;
 // A drive whose ICONS directory holds kIconCount valid icons.
 struct IconTree {
   std::filesystem::path drive;
-  std::string start;                            // C:\ICONS
-  std::vector<std::filesystem::path> iconPaths; // host paths, in DOS name order
+  std::string start;                             // C:\ICONS
+  std::vector<std::filesystem::path> iconPaths;  // host paths, in DOS name order
 };
 const IconTree& Icons();
 

@@ -58,8 +58,8 @@ void BM_DownKey(benchmark::State& state) {
     bareSeconds += bare;
     warmSeconds += warm;
   }
-  state.counters["key_time"] = benchmark::Counter(kDownKeys, benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+  state.counters["key_time"] =
+      benchmark::Counter(kDownKeys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (state.iterations() > 0) {
     state.counters["bare_time"] = bareSeconds / (state.iterations() * kDownKeys);
     state.counters["warm_time"] = warmSeconds / (state.iterations() * kDownKeys);

@@ -69,5 +69,4 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
   CountPresent();
   return result;
 }
-
 }

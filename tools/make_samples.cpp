@@ -109,7 +109,7 @@ Icon Clock() {
   icon.circle(21, 16, 14);
   icon.circle(21, 16, 13);
   for (int hour = 0; hour < 12; ++hour) {
-    static const int marks[12][2] = {{0, -11}, {5, -10},  {10, -5}, {11, 0}, {10, 5},  {5, 10},
+    static const int marks[12][2] = {{0, -11}, {5, -10}, {10, -5}, {11, 0},  {10, 5},   {5, 10},
                                      {0, 11},  {-5, 10}, {-10, 5}, {-11, 0}, {-10, -5}, {-5, -10}};
     icon.plot(21 + marks[hour][0], 16 + marks[hour][1]);
   }

@@ -64,7 +64,8 @@ IconRead ReadIconFile(const std::string& path, Icon& icon, std::string& error, s
   while (got < sizeof bytes && (count = ::read(descriptor, bytes + got, sizeof bytes - got)) > 0) got += count;
   int readErrno = errno;
   struct stat status;
-  if (size) *size = got == sizeof bytes && ::fstat(descriptor, &status) == 0 ? static_cast<size_t>(status.st_size) : got;
+  if (size)
+    *size = got == sizeof bytes && ::fstat(descriptor, &status) == 0 ? static_cast<size_t>(status.st_size) : got;
   ::close(descriptor);
   if (count < 0) {
     error = std::strerror(readErrno);  // a directory, for one

@@ -8,7 +8,7 @@
 namespace icn {
 
 struct FoundFiles {
-  std::vector<std::string> files;  // sorted by path
+  std::vector<std::string> files;   // sorted by path
   std::vector<std::string> errors;  // "PATH: reason" for paths that could not be searched
 };
 

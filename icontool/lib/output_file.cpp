@@ -89,9 +89,8 @@ bool OutputFile::open(const std::string& path, bool replace, std::string& error)
   int descriptor = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // The mode is that of any new file (the umask applies), not a private one.
-    descriptor = WithHiddenName(path, temporary_, [](const char* name) {
-      return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    });
+    descriptor = WithHiddenName(
+        path, temporary_, [](const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
     if (descriptor >= 0) SetPending(temporary_);
   }
   if (descriptor < 0) {
@@ -164,8 +163,8 @@ bool OutputFile::commit(std::string& error) {
     return false;
   }
   if (!temporary_.empty()) {
-    int renamed = replace_ ? std::rename(temporary_.c_str(), path_.c_str())
-                           : RenameNoReplace(temporary_.c_str(), path_.c_str());
+    int renamed =
+        replace_ ? std::rename(temporary_.c_str(), path_.c_str()) : RenameNoReplace(temporary_.c_str(), path_.c_str());
     if (renamed != 0) {
       error = errno == EEXIST ? kExists : std::string("cannot rename into place: ") + std::strerror(errno);
       discard();
@@ -188,8 +187,8 @@ void OutputFile::discard() {
   }
 }
 
-bool WriteOutputFile(const std::string& path, bool replace,
-                     const std::function<bool(OutputFile&, std::string&)>& write, std::string& error) {
+bool WriteOutputFile(const std::string& path, bool replace, const std::function<bool(OutputFile&, std::string&)>& write,
+                     std::string& error) {
   OutputFile output;
   return output.open(path, replace, error) && write(output, error) && output.commit(error);
 }

@@ -47,7 +47,7 @@ class OutputFile {
 
 // Opens `path` as above, lets `write` fill the file (false with its reason
 // to give up) and commits it.
-bool WriteOutputFile(const std::string& path, bool replace,
-                     const std::function<bool(OutputFile&, std::string&)>& write, std::string& error);
+bool WriteOutputFile(const std::string& path, bool replace, const std::function<bool(OutputFile&, std::string&)>& write,
+                     std::string& error);
 
 }  // namespace icn

@@ -2,10 +2,10 @@
 // reduced to 8-bit RGBA and then to luminance on white.
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
 #include <memory>
 
 #include "image_read.h"

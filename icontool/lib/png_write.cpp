@@ -42,8 +42,8 @@ OneBitPngWriter::OneBitPngWriter(OutputFile& out, uint32_t width, uint32_t heigh
   // is: compressing it saves less than a file system block, and zlib's
   // Huffman tables alone take longer than everything else of its file.
   if (static_cast<uint64_t>(row_.size()) * height <= kSmallPictureBytes) png_set_compression_level(png_, 0);
-  png_set_IHDR(png_, info_, width, height, 1, gray_ ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png_, info_, width, height, 1, gray_ ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!gray_) {
     png_color palette[2] = {{colours.paper.red, colours.paper.green, colours.paper.blue},
                             {colours.ink.red, colours.ink.green, colours.ink.blue}};
@@ -84,7 +84,8 @@ void ScaleBits(const uint8_t* bits, int width, int scale, uint8_t* out) {
   std::memset(out, 0, (static_cast<size_t>(width) * scale + 7) / 8);
   for (int x = 0; x < width; ++x) {
     if (!((bits[x / 8] >> (7 - x % 8)) & 1)) continue;
-    for (int copy = 0, to = x * scale; copy < scale; ++copy, ++to) out[to / 8] |= static_cast<uint8_t>(0x80 >> (to % 8));
+    for (int copy = 0, to = x * scale; copy < scale; ++copy, ++to)
+      out[to / 8] |= static_cast<uint8_t>(0x80 >> (to % 8));
   }
 }
 

@@ -1,14 +1,13 @@
 // The icon format library: icon files, the PNG round trip, the picture readers.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include "case_name.h"
 #include "icon_fit.h"
 #include "icon_png.h"
 #include "image_read.h"
 #include "tool_run.h"
-#include "case_name.h"
 
 namespace icn {
 namespace {
@@ -85,8 +84,7 @@ std::vector<RoundTrip> RoundTrips() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, IconRoundTrip, testing::ValuesIn(RoundTrips()),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Icons, IconRoundTrip, testing::ValuesIn(RoundTrips()), CaseName());
 
 // ---- what makes a file an icon file ----
 
@@ -147,14 +145,13 @@ TEST_P(PictureReading, GivesTheLuminanceOrAClearError) {
   EXPECT_EQ(image.luma, picture.luma);
 }
 
-std::string BigEndian(uint32_t value) {
-  return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
+std::string BigEndian(uint32_t value) { return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)}; }
 
 // A PNG signature and header chunk for a picture of that size, nothing more.
 std::string PngHeader(uint32_t width, uint32_t height) {
   std::string chunk = "IHDR" + BigEndian(width) + BigEndian(height) + std::string("\x08\x00\x00\x00\x00", 5);
-  uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
+  uint32_t crc =
+      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
   return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + chunk + BigEndian(crc);
 }
 
@@ -167,9 +164,11 @@ std::vector<Picture> Pictures() {
       {"BinaryPgm16Bit", std::string("P5 3 2 65535\n", 13) + std::string("\0\0\xff\xff\0\0\xff\xff\0\0\xff\xff", 12),
        kSmallLuma, ""},
       {"PlainPpm", "P3 3 2 255\n0 0 0 255 255 255 0 0 0\n255 255 255 0 0 0 255 255 255\n", kSmallLuma, ""},
-      {"BinaryPpmGray", std::string("P6 3 2 255\n") + std::string("\x80\x80\x80\x10\x20\x30\xff\x00\x00", 9) +
-                            std::string("\x00\xff\x00\x00\x00\xff\xff\xff\xff", 9),
-       {128, 29, 76, 150, 29, 255}, ""},
+      {"BinaryPpmGray",
+       std::string("P6 3 2 255\n") + std::string("\x80\x80\x80\x10\x20\x30\xff\x00\x00", 9) +
+           std::string("\x00\xff\x00\x00\x00\xff\xff\xff\xff", 9),
+       {128, 29, 76, 150, 29, 255},
+       ""},
       {"Xbm", "#define small_width 3\n#define small_height 2\nstatic unsigned char small_bits[] = {\n 0x05, 0x02 };\n",
        kSmallLuma, ""},
       {"TruncatedPbm", std::string("P4\n3 2\n\xA0", 8), {}, "ends too early"},
@@ -179,17 +178,20 @@ std::vector<Picture> Pictures() {
       {"ZeroWidthPgm", "P5 0 2 255\n", {}, "empty picture"},
       {"GiantPng", PngHeader(100000, 100000), {}, "picture too large: 100000 x 100000 pixels"},
       {"PngWithoutData", PngHeader(3, 2), {}, "ends too early"},
-      {"ShortXbm", "#define a_width 16\n#define a_height 2\nstatic char a_bits[] = { 0x01, 0x02 };", {}, "2 of 4 bytes"},
+      {"ShortXbm",
+       "#define a_width 16\n#define a_height 2\nstatic char a_bits[] = { 0x01, 0x02 };",
+       {},
+       "2 of 4 bytes"},
       {"NotAPicture", "hello, world\n", {}, "not a PNG, PBM, PGM, PPM or XBM picture"},
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PictureReading, testing::ValuesIn(Pictures()),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Formats, PictureReading, testing::ValuesIn(Pictures()), CaseName());
 
 std::string Chunk(const std::string& type, const std::string& data) {
   std::string body = type + data;
-  uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+  uint32_t crc =
+      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
   return BigEndian(static_cast<uint32_t>(data.size())) + body + BigEndian(crc);
 }
 
@@ -207,7 +209,7 @@ std::string DeflatedZeros(size_t size) {
   z_stream stream{};
   deflateInit(&stream, 9);
   std::string zeros(64 << 10, '\0'), out, piece(64 << 10, '\0');
-  for (size_t left = size; ;) {
+  for (size_t left = size;;) {
     size_t now = std::min(left, zeros.size());
     stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
     stream.avail_in = static_cast<uInt>(now);

@@ -39,14 +39,14 @@ TEST(ToolCheck, ReportsEachFileOfATreeInPathOrder) {
   MakeTree(dir);
   test::ToolResult result = RunTool({"check", dir / "tree"});
   const std::string root = dir / "tree";
-  EXPECT_EQ(result.out, root + "/A.ICN: valid\n" +                                                   //
-                            root + "/EMPTY.ICN: invalid: 0 bytes, fewer than the 200 of an icon\n" +  //
-                            root + "/TORN.ICN: invalid: 199 bytes, fewer than the 200 of an icon\n" + //
-                            root + "/WORD.ICN: invalid: second header word is 3, not 1\n" +           //
-                            root + "/b.icn: valid\n" +                                                //
-                            root + "/sub/C.Icn: valid\n" +                                            //
-                            root + "/sub/LONG.ICN: valid (260 bytes; those past 200 are ignored)\n" + //
-                            root + "/sub/WIDE.ICN: invalid: width is 32, not 44\n" +                  //
+  EXPECT_EQ(result.out, root + "/A.ICN: valid\n" +                                                     //
+                            root + "/EMPTY.ICN: invalid: 0 bytes, fewer than the 200 of an icon\n" +   //
+                            root + "/TORN.ICN: invalid: 199 bytes, fewer than the 200 of an icon\n" +  //
+                            root + "/WORD.ICN: invalid: second header word is 3, not 1\n" +            //
+                            root + "/b.icn: valid\n" +                                                 //
+                            root + "/sub/C.Icn: valid\n" +                                             //
+                            root + "/sub/LONG.ICN: valid (260 bytes; those past 200 are ignored)\n" +  //
+                            root + "/sub/WIDE.ICN: invalid: width is 32, not 44\n" +                   //
                             root + "/sub/deeper/D.ICN: valid\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 1);
@@ -86,8 +86,8 @@ TEST(ToolSheet, HasACellPerIconAndEachCellHoldsItsIcon) {
     for (uint32_t x = 100 * 2; x < 200 * 2; ++x) nameInk += sheet.at(x, y) == 0;
   }
   EXPECT_GT(nameInk, 50);
-  EXPECT_EQ(sheet.at((100 + 28) * 2, 4 * 2), 0);                 // the frame's corner
-  EXPECT_EQ(sheet.at((100 + 28 + 21) * 2, (4 + 15) * 2), 0);     // the cross's middle
+  EXPECT_EQ(sheet.at((100 + 28) * 2, 4 * 2), 0);              // the frame's corner
+  EXPECT_EQ(sheet.at((100 + 28 + 21) * 2, (4 + 15) * 2), 0);  // the cross's middle
   EXPECT_EQ(sheet.at((100 + 28 + 21) * 2, (4 + 5) * 2), 255);
   // Cells past the last file are blank.
   for (uint32_t y = 200; y < 300; ++y) EXPECT_EQ(sheet.at(2 * 100 + 28 * 2 + 10, y), 255);
@@ -96,9 +96,9 @@ TEST(ToolSheet, HasACellPerIconAndEachCellHoldsItsIcon) {
 TEST(ToolShow, DrawsTheIconInHalfBlocksOrAscii) {
   TempDir dir;
   Icon icon;
-  icon.set(0, 0, true);   // upper half of the first cell
-  icon.set(1, 1, true);   // lower half of the second
-  icon.set(2, 0, true);   // both halves of the third
+  icon.set(0, 0, true);  // upper half of the first cell
+  icon.set(1, 1, true);  // lower half of the second
+  icon.set(2, 0, true);  // both halves of the third
   icon.set(2, 1, true);
   icon.set(43, 31, true);
   test::WriteIcon(dir / "DOTS.ICN", icon);
@@ -130,7 +130,7 @@ TEST(ToolConversions, NameTheirOutputsAfterTheInputs) {
   ASSERT_EQ(RunTool({"to-png", dir / "in/ONE.ICN"}).status, 0);
   ASSERT_EQ(RunTool({"from-image", dir / "png/TWO.png"}).status, 0);
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"in/ONE.ICN", "in/ONE.png", "in/TWO.ICN", "png/ONE.png",
-                                                    "png/TWO.ICN", "png/TWO.png"}));
+                                                   "png/TWO.ICN", "png/TWO.png"}));
   EXPECT_EQ(test::ReadBytes(dir / "png/TWO.ICN"), test::ReadBytes(dir / "in/TWO.ICN"));
 }
 

@@ -48,7 +48,8 @@ int RunCheck(int argc, char** argv) {
       if (size > kIconFileSize) std::cout << " (" << size << " bytes; those past " << kIconFileSize << " are ignored)";
       std::cout << "\n";
     } else {
-      std::cout << path << ": invalid: " << (result == IconRead::kUnreadable ? "cannot be read: " : "") << error << "\n";
+      std::cout << path << ": invalid: " << (result == IconRead::kUnreadable ? "cannot be read: " : "") << error
+                << "\n";
       status = kExitBadInput;
     }
   }

@@ -1,8 +1,9 @@
 #include "command_line.h"
 
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <getopt.h>
 #include <filesystem>
 #include <iostream>
 

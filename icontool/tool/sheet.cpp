@@ -90,7 +90,8 @@ bool WriteSheet(const std::vector<std::string>& files, int columns, int scale, O
   std::vector<Cell> cells;
   for (int cellRow = 0; cellRow < rows; ++cellRow) {
     cells.clear();
-    for (size_t at = static_cast<size_t>(cellRow) * columns; at < files.size() && cells.size() < size_t(columns); ++at) {
+    for (size_t at = static_cast<size_t>(cellRow) * columns; at < files.size() && cells.size() < size_t(columns);
+         ++at) {
       cells.push_back(ReadCell(files[at]));
     }
     for (int y = 0; y < kCellHeight; ++y) {
@@ -108,12 +109,10 @@ bool WriteSheet(const std::vector<std::string>& files, int columns, int scale, O
 }  // namespace
 
 int RunSheet(int argc, char** argv) {
-  static const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
-                                    {"columns", required_argument, nullptr, 'c'},
-                                    {"scale", required_argument, nullptr, 's'},
-                                    {"force", no_argument, nullptr, 'f'},
-                                    {"help", no_argument, nullptr, 'h'},
-                                    {}};
+  static const option kOptions[] = {
+      {"output", required_argument, nullptr, 'o'}, {"columns", required_argument, nullptr, 'c'},
+      {"scale", required_argument, nullptr, 's'},  {"force", no_argument, nullptr, 'f'},
+      {"help", no_argument, nullptr, 'h'},         {}};
   std::string output;
   int columns = 8, scale = 1;
   bool force = false;
@@ -142,7 +141,9 @@ int RunSheet(int argc, char** argv) {
     return kExitBadInput;
   }
   std::string error;
-  auto write = [&](OutputFile& out, std::string& problem) { return WriteSheet(found.files, columns, scale, out, problem); };
+  auto write = [&](OutputFile& out, std::string& problem) {
+    return WriteSheet(found.files, columns, scale, out, problem);
+  };
   if (!WriteOutputFile(output, force, write, error)) {
     Complain(output + ": " + error);
     return kExitBadInput;

@@ -43,7 +43,9 @@ int RunThumbnail(int argc, char** argv) {
     return kExitBadInput;
   }
   const int scale = std::clamp(size / kIconWidth, 1, kMaxScale);
-  auto write = [&](OutputFile& out, std::string& problem) { return WriteIconPng(icon, out, scale, kLcdColours, problem); };
+  auto write = [&](OutputFile& out, std::string& problem) {
+    return WriteIconPng(icon, out, scale, kLcdColours, problem);
+  };
   if (!WriteOutputFile(output, true, write, error)) {
     Complain(output + ": " + error);
     return kExitBadInput;

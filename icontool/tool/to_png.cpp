@@ -61,7 +61,9 @@ int RunToPng(int argc, char** argv) {
       continue;
     }
     std::string target = output.targetFor(input, ".png");
-    auto write = [&](OutputFile& out, std::string& problem) { return WriteIconPng(icon, out, scale, colours, problem); };
+    auto write = [&](OutputFile& out, std::string& problem) {
+      return WriteIconPng(icon, out, scale, colours, problem);
+    };
     if (!WriteOutputFile(target, output.force, write, error)) {
       Complain(target + ": " + error);
       status = kExitBadInput;

@@ -44,8 +44,7 @@ bool ReportsEveryChange(const fs::path& hostDirectory) {
     case 0x2011BAB0:  // exfat
     case 0x7366746E:  // ntfs3
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -69,8 +68,7 @@ bool ReportSignalUnblocked() {
 // The same, with the handler still in place.
 bool ReportSignalArrives() {
   struct sigaction current {};
-  return ReportSignalUnblocked() && sigaction(SIGIO, nullptr, &current) == 0 &&
-         current.sa_handler == CountReportSignal;
+  return ReportSignalUnblocked() && sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == CountReportSignal;
 }
 
 // Asks the kernel to raise SIGIO for every report on `inotify`.

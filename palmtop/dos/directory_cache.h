@@ -62,7 +62,7 @@ class DirectoryCache {
   bool watchedElsewhere(int watch, size_t index) const;
 
   int inotify_ = -1;
-  bool signalled_ = false;  // SIGIO tells of every report
+  bool signalled_ = false;     // SIGIO tells of every report
   uint64_t reportsTaken_ = 0;  // the count of signals at the last reading
   std::vector<Kept> kept_;
   uint64_t uses_ = 0;

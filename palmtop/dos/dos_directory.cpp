@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -295,8 +295,7 @@ std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, 
     if (found->d_type == DT_FIFO || found->d_type == DT_SOCK || found->d_type == DT_CHR || found->d_type == DT_BLK) {
       continue;
     }
-    if (found->d_type == DT_LNK &&
-        !Describe(descriptor, directory->hostPrefix_, hostName, driveRoot, root).visible) {
+    if (found->d_type == DT_LNK && !Describe(descriptor, directory->hostPrefix_, hostName, driveRoot, root).visible) {
       continue;
     }
     hostNames.push_back(std::move(hostName));

@@ -31,8 +31,8 @@ struct DosLook {
 };
 
 struct DosEntry : DosLook {
-  std::string name;        // DOS name: upper-case 8.3, code page 437; or "." / ".."
-  std::string hostName;    // the entry itself in its host directory (a link stays the link)
+  std::string name;      // DOS name: upper-case 8.3, code page 437; or "." / ".."
+  std::string hostName;  // the entry itself in its host directory (a link stays the link)
   // Host paths, as text. The host is never asked anything by them: every
   // call goes through the directory's descriptor or, for a link's
   // contents, through the drive root's, following no link on the way.
@@ -119,8 +119,8 @@ class DosDirectory {
     Sight sight;
   };
 
-  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int rootDescriptor,
-               int descriptor, bool keepsWhatItSees);
+  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int rootDescriptor, int descriptor,
+               bool keepsWhatItSees);
   // Looks at the host entry of the name at `index` and keeps the sight when
   // it may; `linkTarget`, if given, gets where a link's contents
   // live. `fresh`: looks even where a kept sight is young.
@@ -129,7 +129,7 @@ class DosDirectory {
   std::filesystem::path hostDirectory_;
   std::filesystem::path driveRoot_;
   std::string hostPrefix_;  // the host directory and a separator
-  int rootDescriptor_;  // the drive root (O_PATH)
+  int rootDescriptor_;      // the drive root (O_PATH)
   // The directory whose names were read: its entries are looked at and
   // changed relative to it, which also spares the host the walk along the
   // whole path.

@@ -38,12 +38,12 @@ enum class HostCall { Read, Write, Close, SyncFile, SyncDirectory };
 constexpr size_t kHostCallCount = static_cast<size_t>(HostCall::SyncDirectory) + 1;
 
 struct DosFault {
-  uint16_t error = 0;                  // the DOS error the call reports
+  uint16_t error = 0;                   // the DOS error the call reports
   std::optional<uint16_t> bytesStored;  // a short write: stores at most this many bytes, no error
 };
 
 struct HostFault {
-  int error = 0;                      // the errno the host call fails with
+  int error = 0;                     // the errno the host call fails with
   std::optional<size_t> bytesMoved;  // instead: a short read or write of at most this many bytes
 };
 

@@ -22,9 +22,9 @@
 
 namespace palmtop {
 
-constexpr int kDosDriveCount = 5;     // A: to E:
-constexpr int kDosHandleCount = 20;   // handles 0 to 4 are the standard devices
-constexpr int kDosLiveSearches = 8;   // searches that find next can still continue
+constexpr int kDosDriveCount = 5;    // A: to E:
+constexpr int kDosHandleCount = 20;  // handles 0 to 4 are the standard devices
+constexpr int kDosLiveSearches = 8;  // searches that find next can still continue
 constexpr int kDosFreeSpaceLimit = 0x7FFFFFFF;
 
 class DosFileSystem {
@@ -94,8 +94,8 @@ class DosFileSystem {
   struct Drive {
     bool present = false;
     bool writeProtected = false;
-    std::filesystem::path hostRoot;       // free of links
-    std::vector<std::string> directory;   // DOS names from the root down
+    std::filesystem::path hostRoot;      // free of links
+    std::vector<std::string> directory;  // DOS names from the root down
   };
   // A path taken apart: its drive, the directory it names or lies in, and
   // its last component as given ("" when the path names the directory).

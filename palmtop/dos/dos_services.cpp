@@ -14,7 +14,7 @@ namespace palmtop {
 
 namespace {
 
-constexpr size_t kPathTextLimit = 128;  // DOS reads no longer path or command tail
+constexpr size_t kPathTextLimit = 128;   // DOS reads no longer path or command tail
 constexpr size_t kPrintLimit = 0x10000;  // a text to print ends within its segment
 
 std::string DosText(const void* pointer, size_t limit = kPathTextLimit) {
@@ -112,18 +112,10 @@ void HandleDosInterrupt(Machine& machine, Registers& registers) {
       dos.selectDrive(LowByte(registers.dx));
       registers.ax = MakeWord(function, kDosDriveCount);
       break;
-    case 0x19:
-      registers.ax = MakeWord(function, static_cast<uint8_t>(dos.currentDrive()));
-      break;
-    case 0x1A:
-      dos.setSearchRecord(static_cast<DosSearchRecord*>(registers.dsDx));
-      break;
-    case 0x36:
-      ReportFreeSpace(dos, registers);
-      break;
-    case 0x3B:
-      error = dos.changeDirectory(DosText(registers.dsDx));
-      break;
+    case 0x19: registers.ax = MakeWord(function, static_cast<uint8_t>(dos.currentDrive())); break;
+    case 0x1A: dos.setSearchRecord(static_cast<DosSearchRecord*>(registers.dsDx)); break;
+    case 0x36: ReportFreeSpace(dos, registers); break;
+    case 0x3B: error = dos.changeDirectory(DosText(registers.dsDx)); break;
     case 0x3C:
       error = dos.create(DosText(registers.dsDx), registers.cx, handle);
       if (!error) registers.ax = handle;
@@ -136,9 +128,7 @@ void HandleDosInterrupt(Machine& machine, Registers& registers) {
       error = dos.open(DosText(registers.dsDx), al, handle);
       if (!error) registers.ax = handle;
       break;
-    case 0x3E:
-      error = dos.close(registers.bx);
-      break;
+    case 0x3E: error = dos.close(registers.bx); break;
     case 0x3F:
       if (!registers.dsDx && registers.cx != 0) {
         error = kDosAccessDenied;
@@ -155,9 +145,7 @@ void HandleDosInterrupt(Machine& machine, Registers& registers) {
       error = dos.write(registers.bx, registers.dsDx, registers.cx, moved);
       if (!error) registers.ax = moved;
       break;
-    case 0x41:
-      error = dos.deleteFile(DosText(registers.dsDx));
-      break;
+    case 0x41: error = dos.deleteFile(DosText(registers.dsDx)); break;
     case 0x43:
       if (al == 0x00) {
         error = dos.getAttributes(DosText(registers.dsDx), registers.cx);
@@ -165,9 +153,7 @@ void HandleDosInterrupt(Machine& machine, Registers& registers) {
         error = kDosInvalidFunction;  // setting attributes is not offered
       }
       break;
-    case 0x47:
-      error = GetDirectory(dos, registers);
-      break;
+    case 0x47: error = GetDirectory(dos, registers); break;
     case 0x4B:
       if (al == 0x00) {
         error = Execute(machine, registers);
@@ -175,21 +161,11 @@ void HandleDosInterrupt(Machine& machine, Registers& registers) {
         error = kDosInvalidFunction;
       }
       break;
-    case 0x4E:
-      error = dos.findFirst(DosText(registers.dsDx), registers.cx, dos.searchRecord());
-      break;
-    case 0x4F:
-      error = dos.findNext(dos.searchRecord());
-      break;
-    case 0x56:
-      error = dos.rename(DosText(registers.dsDx), DosText(registers.esDi));
-      break;
-    case 0x62:
-      registers.esDi = machine.environmentBlock.data();
-      break;
-    default:
-      error = kDosInvalidFunction;
-      break;
+    case 0x4E: error = dos.findFirst(DosText(registers.dsDx), registers.cx, dos.searchRecord()); break;
+    case 0x4F: error = dos.findNext(dos.searchRecord()); break;
+    case 0x56: error = dos.rename(DosText(registers.dsDx), DosText(registers.esDi)); break;
+    case 0x62: registers.esDi = machine.environmentBlock.data(); break;
+    default: error = kDosInvalidFunction; break;
   }
   Finish(registers, error);
 }

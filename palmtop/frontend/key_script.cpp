@@ -15,9 +15,8 @@ namespace {
 const std::map<std::string, KeyPair>& NamedKeys() {
   static const std::map<std::string, KeyPair> keys = [] {
     std::map<std::string, KeyPair> named = {
-        {"Tab", kKeyTab},   {"S-Tab", kKeyShiftTab}, {"Enter", kKeyEnter}, {"Esc", kKeyEsc},
-        {"BS", kKeyBackspace}, {"Up", kKeyUp},       {"Down", kKeyDown},   {"Left", kKeyLeft},
-        {"Right", kKeyRight},  {"Menu", kKeyMenu},
+        {"Tab", kKeyTab}, {"S-Tab", kKeyShiftTab}, {"Enter", kKeyEnter}, {"Esc", kKeyEsc},     {"BS", kKeyBackspace},
+        {"Up", kKeyUp},   {"Down", kKeyDown},      {"Left", kKeyLeft},   {"Right", kKeyRight}, {"Menu", kKeyMenu},
     };
     for (int n = 1; n <= 10; ++n) named["F" + std::to_string(n)] = FunctionKey(n);
     return named;
@@ -31,8 +30,8 @@ bool ParseHexByte(const std::string& text, uint8_t& value) {
   for (char c : text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     result = result * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
-                                                      ? c - '0'
-                                                      : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+                                                     ? c - '0'
+                                                     : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
   }
   value = static_cast<uint8_t>(result);
   return true;

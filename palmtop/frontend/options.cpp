@@ -41,12 +41,18 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptionSpecs[] = {
-    {"machine", kMachine, true, true},       {"drive", kDrive, true, true},
-    {"start", kStart, true, true},           {"env", kEnv, true, true},
-    {"keys", kKeys, true, false},            {"screen", kScreen, true, false},
-    {"trace", kTrace, true, false},          {"scale", kScale, true, true},
-    {"fullscreen", kFullscreen, false, true}, {"capture-dir", kCaptureDir, true, true},
-    {"no-config", kNoConfig, false, false},  {"version", kVersion, false, false},
+    {"machine", kMachine, true, true},
+    {"drive", kDrive, true, true},
+    {"start", kStart, true, true},
+    {"env", kEnv, true, true},
+    {"keys", kKeys, true, false},
+    {"screen", kScreen, true, false},
+    {"trace", kTrace, true, false},
+    {"scale", kScale, true, true},
+    {"fullscreen", kFullscreen, false, true},
+    {"capture-dir", kCaptureDir, true, true},
+    {"no-config", kNoConfig, false, false},
+    {"version", kVersion, false, false},
     {"help", kHelp, false, false},
 };
 
@@ -241,8 +247,7 @@ class OptionsBuilder {
     for (const DriveOption& drive : options_.drives) {
       if (!checkDirectory(drive.hostDirectory, driveOrigins_.at(drive.letter), error)) return false;
     }
-    return options_.captureDirectory.empty() ||
-           checkDirectory(options_.captureDirectory, captureOrigin_, error);
+    return options_.captureDirectory.empty() || checkDirectory(options_.captureDirectory, captureOrigin_, error);
   }
 
  private:
@@ -261,9 +266,7 @@ class OptionsBuilder {
         mapDrive(drive, given);
         return true;
       }
-      case kStart:
-        options_.start = value;
-        return true;
+      case kStart: options_.start = value; return true;
       case kEnv: {
         size_t equals = value.find('=');
         if (equals == std::string::npos || equals == 0) return fail("bad environment entry (NAME=VALUE)", error);
@@ -274,12 +277,8 @@ class OptionsBuilder {
         if (!checkKeysFile(value, error)) return false;
         options_.keysFile = value;
         return true;
-      case kScreen:
-        options_.screenFile = value;
-        return true;
-      case kTrace:
-        options_.traceFile = value;
-        return true;
+      case kScreen: options_.screenFile = value; return true;
+      case kTrace: options_.traceFile = value; return true;
       case kScale: {
         int scale = 0;
         std::string problem = ScaleProblem(value, scale);
@@ -287,17 +286,14 @@ class OptionsBuilder {
         options_.scale = scale;
         return true;
       }
-      case kFullscreen:
-        options_.fullscreen = true;
-        return true;
+      case kFullscreen: options_.fullscreen = true; return true;
       case kCaptureDir:
         options_.captureDirectory = value;
         captureOrigin_ = given;
         return true;
       case kHelp:
       case kNoConfig:
-      case kVersion:
-        break;
+      case kVersion: break;
     }
     return true;
   }

@@ -15,9 +15,7 @@ struct Font {
   int cellHeight;
   const uint16_t* rows;  // 256 x cellHeight
 
-  bool ink(uint8_t code, int column, int row) const {
-    return (rows[code * cellHeight + row] >> (15 - column)) & 1;
-  }
+  bool ink(uint8_t code, int column, int row) const { return (rows[code * cellHeight + row] >> (15 - column)) & 1; }
 };
 
 extern const Font kFont8x8;

@@ -357,9 +357,7 @@ void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
   padded[0] = 0;
   padded[rowBytes + 1] = 0;
   const uint8_t* const base = padded + (((8 * firstByte - x) >> 3) + 1);
-  auto inkAt = [base, shift](size_t k) {
-    return static_cast<uint8_t>(((base[k] << 8) | base[k + 1]) >> (8 - shift));
-  };
+  auto inkAt = [base, shift](size_t k) { return static_cast<uint8_t>(((base[k] << 8) | base[k + 1]) >> (8 - shift)); };
   const size_t last = static_cast<size_t>(lastByte - firstByte);
   const int64_t top = std::max<int64_t>(y, clipY1_);
   const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height - 1, clipY2_);

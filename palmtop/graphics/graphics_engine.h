@@ -74,8 +74,8 @@ class GraphicsEngine {
  private:
   void resetDrawingState();
   bool insideClip(int x, int y) const;
-  void store(int x, int y, bool ink);          // the pixel as given, inside the clip
-  void paint(int x, int y, uint8_t color);     // the colour under the replace rule
+  void store(int x, int y, bool ink);       // the pixel as given, inside the clip
+  void paint(int x, int y, uint8_t color);  // the colour under the replace rule
   // What the colour under the replace rule does to the pixels a drawing
   // marks, applied to eight (a byte) or 64 of them at once without a
   // branch: the marked pixels are cleared where `clears` has ones, then

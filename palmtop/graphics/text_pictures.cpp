@@ -40,8 +40,8 @@ uint64_t HashOf(const char* text, size_t count) {
 
 TextPictures::TextPictures(size_t maxCells, size_t maxStride) : maxStride_(maxStride), glyphs_(maxCells) {}
 
-const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t count, int leading,
-                                     size_t firstRow, size_t rows, size_t stride) {
+const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow,
+                                     size_t rows, size_t stride) {
   const uint64_t hash = HashOf(text, count);
   for (Kept& kept : kept_) {
     if (kept.hash == hash && kept.font == &font && kept.leading == leading && kept.firstRow == firstRow &&

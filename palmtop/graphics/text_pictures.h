@@ -24,8 +24,8 @@ class TextPictures {
   // `firstRow` to firstRow + rows - 1 of their cells, `stride` bytes a row,
   // each row starting with `leading` (0 to 7) blank bits and padded with
   // blank bits. It stays valid until the next call.
-  const uint8_t* picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow,
-                         size_t rows, size_t stride);
+  const uint8_t* picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow, size_t rows,
+                         size_t stride);
 
  private:
   struct Kept {

@@ -29,10 +29,10 @@ struct Machine {
   DosFileSystem dos;
   Keyboard keyboard;
   Speaker speaker{clock, trace};
-  std::ostream* textScreen = nullptr;          // what DOS prints; standard output by default
-  bool textScreenMidLine = false;              // the last text printed did not end its line
-  std::vector<std::string> environment;        // "NAME=VALUE", names in upper case
-  std::string environmentBlock;                // the same, as DOS hands it out
+  std::ostream* textScreen = nullptr;    // what DOS prints; standard output by default
+  bool textScreenMidLine = false;        // the last text printed did not end its line
+  std::vector<std::string> environment;  // "NAME=VALUE", names in upper case
+  std::string environmentBlock;          // the same, as DOS hands it out
   bool biosSetUpCalled = false;
   std::function<void(uint64_t microseconds)> onDelay;  // the window sleeps for real
   std::function<void(uint8_t mode)> onVideoMode;       // the window opens on 6, closes on 3

@@ -43,9 +43,9 @@ constexpr int kStoppingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Leaves alone a signal the program already handles or ignores.
 void InstallHandlers() {
   for (int signal : kStoppingSignals) {
-    struct sigaction current{};
+    struct sigaction current {};
     if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction stop{};
+    struct sigaction stop {};
     stop.sa_handler = RemoveRomDrivesAndStop;
     stop.sa_flags = SA_RESETHAND;
     sigemptyset(&stop.sa_mask);

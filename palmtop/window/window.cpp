@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "palmtop/graphics/screen_image.h"
+#include "palmtop/programs/icon_editor.h"
 #include "palmtop/window/window_audio.h"
 #include "palmtop/window/window_keys.h"
 #include "palmtop/window/window_lcd.h"
 #include "palmtop/window/window_x11.h"
-#include "palmtop/graphics/screen_image.h"
-#include "palmtop/programs/icon_editor.h"
 
 namespace palmtop {
 
@@ -174,9 +174,13 @@ class DesktopWindow {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kGoBack, "Go back"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kPowerOff, "Discard and power off"},
     };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, lcd_.sdlWindow(), "Glyphary",
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING,
+                                 lcd_.sdlWindow(),
+                                 "Glyphary",
                                  "The icon editor holds changes that are not saved. Discard them and power off?",
-                                 SDL_arraysize(buttons), buttons, nullptr};
+                                 SDL_arraysize(buttons),
+                                 buttons,
+                                 nullptr};
     int chosen = kGoBack;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = kGoBack;
     closed_ = chosen == kPowerOff;

@@ -34,8 +34,8 @@ class ToneOutput {
   bool unavailable_ = false;     // not even the dummy driver: tones stay silent
   int sampleRate_ = 0;
   double hertz_ = 0;
-  double phase_ = 0;            // where in the wave's period the next sample falls, 0 to 1
-  double pendingSamples_ = 0;   // the fraction of a sample the last delay left over
+  double phase_ = 0;           // where in the wave's period the next sample falls, 0 to 1
+  double pendingSamples_ = 0;  // the fraction of a sample the last delay left over
 };
 
 }  // namespace palmtop

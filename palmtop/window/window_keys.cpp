@@ -67,14 +67,11 @@ std::vector<KeyPair> KeyTranslator::translate(const SDL_Event& event) {
       }
       break;
     }
-    case SDL_MOUSEBUTTONDOWN:
-      altAlone_ = false;
-      break;
+    case SDL_MOUSEBUTTONDOWN: altAlone_ = false; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) altAlone_ = false;
       break;
-    default:
-      break;
+    default: break;
   }
   return keys;
 }

@@ -54,8 +54,8 @@ void PaintArea(SDL_Surface* surface, const Placement& place, const GraphicsEngin
     for (int x = firstX + 1; x <= endX; ++x) {
       bool inkHere = x < endX && graphics.pixel(x, y);
       if (x < endX && inkHere == runInk) continue;
-      SDL_Rect run{place.left + runStart * place.scale, place.top + y * place.scale,
-                   (x - runStart) * place.scale, place.scale};
+      SDL_Rect run{place.left + runStart * place.scale, place.top + y * place.scale, (x - runStart) * place.scale,
+                   place.scale};
       SDL_FillRect(surface, &run, runInk ? ink : paper);
       runStart = x;
       runInk = inkHere;

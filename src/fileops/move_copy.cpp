@@ -128,12 +128,8 @@ void CarryFile(bool moving) {
     case kCopyDone:
       if (moving) EraseMovedSource();
       return;
-    case kSourceUnreadable:
-      ShowCopyFailure("File cannot be read!");
-      break;
-    case kCopyFailed:
-      ShowCopyFailure("Drive is write protected!");
-      break;
+    case kSourceUnreadable: ShowCopyFailure("File cannot be read!"); break;
+    case kCopyFailed: ShowCopyFailure("Drive is write protected!"); break;
   }
   ReturnToSourceDir();
 }

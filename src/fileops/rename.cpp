@@ -60,9 +60,7 @@ void OpenRenameDialog() {
   NameFieldPos = 1;
 }
 
-bool EndsButtonFocus(KeyCode key) {
-  return key == kKeyTab || key == kKeyShiftTab || key == kKeyF8 || key == kKeyF9;
-}
+bool EndsButtonFocus(KeyCode key) { return key == kKeyTab || key == kKeyShiftTab || key == kKeyF8 || key == kKeyF9; }
 
 // A button holds the focus until Tab, Shift-Tab, F8 or F9; Enter is turned
 // into the button's own key (F8 on OK, F9 on Cancel) and Esc into F9.

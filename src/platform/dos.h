@@ -9,21 +9,21 @@
 #include "platform/dos_codes.h"
 #include "platform/machine_interface.h"
 
-void DosPrint(const char* dollarEndedText);                         // 09h
-void DosSelectDrive(uint8_t drive);                                 // 0Eh, 0 = A:
-uint8_t DosCurrentDrive();                                          // 19h, 0 = A:
-void DosSetSearchRecord(DosSearchRecord* record);                   // 1Ah
-int32_t DosFreeSpace(uint8_t drive);                                // 36h, 0 = current, 1 = A:; -1 invalid
-uint16_t DosChangeDirectory(const char* path);                      // 3Bh
-uint16_t DosCreate(const char* name, uint16_t attributes, uint16_t& handle);          // 3Ch
+void DosPrint(const char* dollarEndedText);                                   // 09h
+void DosSelectDrive(uint8_t drive);                                           // 0Eh, 0 = A:
+uint8_t DosCurrentDrive();                                                    // 19h, 0 = A:
+void DosSetSearchRecord(DosSearchRecord* record);                             // 1Ah
+int32_t DosFreeSpace(uint8_t drive);                                          // 36h, 0 = current, 1 = A:; -1 invalid
+uint16_t DosChangeDirectory(const char* path);                                // 3Bh
+uint16_t DosCreate(const char* name, uint16_t attributes, uint16_t& handle);  // 3Ch
 // 5Bh: as DosCreate, but fails with kDosFileExists where the name exists.
-uint16_t DosCreateNew(const char* name, uint16_t attributes, uint16_t& handle);       // 5Bh
-uint16_t DosOpen(const char* name, uint8_t access, uint16_t& handle);                 // 3Dh
-uint16_t DosClose(uint16_t handle);                                                   // 3Eh
-uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& moved);     // 3Fh
+uint16_t DosCreateNew(const char* name, uint16_t attributes, uint16_t& handle);           // 5Bh
+uint16_t DosOpen(const char* name, uint8_t access, uint16_t& handle);                     // 3Dh
+uint16_t DosClose(uint16_t handle);                                                       // 3Eh
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& moved);         // 3Fh
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& moved);  // 40h
-uint16_t DosDelete(const char* name);                                                 // 41h
-uint16_t DosGetAttributes(const char* name, uint16_t& attributes);                    // 4300h
+uint16_t DosDelete(const char* name);                                                     // 41h
+uint16_t DosGetAttributes(const char* name, uint16_t& attributes);                        // 4300h
 // 47h: the path of the drive's current directory without drive and leading
 // backslash ("" for a root); the buffer holds kDosPathLimit + 1 bytes.
 uint16_t DosGetDirectory(uint8_t drive, char* path);                // 0 = current, 1 = A:

@@ -19,8 +19,8 @@ struct KeyLabel {
 
 // The main screen's labels, in the order they are drawn; F8 and F9 stay empty.
 constexpr KeyLabel kMainKeyLabels[] = {
-    {42, "Help"},   {102, "Edit"},   {162, "Move"},  {214, "Rename"},
-    {348, "Copy"},  {280, "Delete"}, {404, "About"}, {593, "Quit"},
+    {42, "Help"},  {102, "Edit"},   {162, "Move"},  {214, "Rename"},
+    {348, "Copy"}, {280, "Delete"}, {404, "About"}, {593, "Quit"},
 };
 
 }  // namespace

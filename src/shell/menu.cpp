@@ -37,7 +37,7 @@ struct MenuItem {
 };
 
 constexpr MenuItem kMenuItems[] = {
-    {kMenuFile, 1, 4, 59, 20, kKeyNone},   // Enter opens the pull-down instead
+    {kMenuFile, 1, 4, 59, 20, kKeyNone},  // Enter opens the pull-down instead
     {kMenuHelp, 60, 4, 119, 20, kKeyF1},
     {kMenuAbout, 120, 4, 189, 20, kKeyF7},
     {kMenuQuit, 190, 4, 249, 20, kKeyF10},
@@ -63,11 +63,18 @@ KeyCode HighlightedItemCode() {
 
 bool ClosesMenuBar(KeyCode key) {
   switch (key) {
-    case kKeyMenu: case kKeyEsc: case kKeyEnter: case kKeyF10:
-    case kKeyF1: case kKeyF2: case kKeyF3: case kKeyF4: case kKeyF5: case kKeyF6: case kKeyF7:
-      return true;
-    default:
-      return false;
+    case kKeyMenu:
+    case kKeyEsc:
+    case kKeyEnter:
+    case kKeyF10:
+    case kKeyF1:
+    case kKeyF2:
+    case kKeyF3:
+    case kKeyF4:
+    case kKeyF5:
+    case kKeyF6:
+    case kKeyF7: return true;
+    default: return false;
   }
 }
 
@@ -180,12 +187,18 @@ void ToggleMenuHighlight() {
 
 void CheckMenuExitKey() {
   switch (LastKey) {
-    case kKeyMenu: case kKeyEsc: case kKeyLeft: case kKeyRight: case kKeyF10:
-    case kKeyF1: case kKeyF2: case kKeyF3: case kKeyF4: case kKeyF5: case kKeyF6: case kKeyF7:
-      MenuDone = 1;
-      break;
-    default:
-      MenuDone = 0;
-      break;
+    case kKeyMenu:
+    case kKeyEsc:
+    case kKeyLeft:
+    case kKeyRight:
+    case kKeyF10:
+    case kKeyF1:
+    case kKeyF2:
+    case kKeyF3:
+    case kKeyF4:
+    case kKeyF5:
+    case kKeyF6:
+    case kKeyF7: MenuDone = 1; break;
+    default: MenuDone = 0; break;
   }
 }

@@ -22,9 +22,7 @@ namespace {
 constexpr uint16_t kPalmtopSignatureBx = 0x4850;
 constexpr uint16_t kPalmtopVersionCx = 0x0102;
 
-void RefuseForeignMachine() {
-  DosPrint("Sorry..This program runs ONLY on HP100 or 200LX!\r\nProgram Aborted.$");
-}
+void RefuseForeignMachine() { DosPrint("Sorry..This program runs ONLY on HP100 or 200LX!\r\nProgram Aborted.$"); }
 
 void EnterGraphics() {
   LxSetVideoMode(kVideoGraphics);

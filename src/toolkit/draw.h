@@ -28,7 +28,9 @@ void DrawTextInCell(int16_t column, int16_t row, const char* text);
 void DrawTextInCellNormal(int16_t column, int16_t row, const char* text);
 
 template <int N>
-void DrawText(int16_t x, int16_t y, const String<N>& text) { DrawText(x, y, text.chars); }
+void DrawText(int16_t x, int16_t y, const String<N>& text) {
+  DrawText(x, y, text.chars);
+}
 template <int N>
 void DrawTextInCell(int16_t column, int16_t row, const String<N>& text) {
   DrawTextInCell(column, row, text.chars);

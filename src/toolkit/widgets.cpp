@@ -93,9 +93,18 @@ void DrawOkCancel() {
   uint8_t okState;
   uint8_t cancelState;
   switch (ChoiceState) {
-    case kChoiceOk: okState = kButtonFocused; cancelState = kButtonNormal; break;
-    case kChoiceCancel: okState = kButtonNormal; cancelState = kButtonFocused; break;
-    case kChoiceField: okState = kButtonDefault; cancelState = kButtonNormal; break;
+    case kChoiceOk:
+      okState = kButtonFocused;
+      cancelState = kButtonNormal;
+      break;
+    case kChoiceCancel:
+      okState = kButtonNormal;
+      cancelState = kButtonFocused;
+      break;
+    case kChoiceField:
+      okState = kButtonDefault;
+      cancelState = kButtonNormal;
+      break;
     default: return;
   }
   DrawButton(kOkButtonX, kOkCancelButtonY, okState, "OK");

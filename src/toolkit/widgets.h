@@ -20,8 +20,8 @@ constexpr ScreenRect kSmallFrame = {70, 30, 559, 150};
 // All that a frame with this border paints: a paper margin one pixel left
 // and above, the shadow six pixels right and four below.
 constexpr ScreenRect FrameExtent(const ScreenRect& border) {
-  return {static_cast<int16_t>(border.x1 - 1), static_cast<int16_t>(border.y1 - 1),
-          static_cast<int16_t>(border.x2 + 6), static_cast<int16_t>(border.y2 + 4)};
+  return {static_cast<int16_t>(border.x1 - 1), static_cast<int16_t>(border.y1 - 1), static_cast<int16_t>(border.x2 + 6),
+          static_cast<int16_t>(border.y2 + 4)};
 }
 
 void DrawFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* title, int16_t titleX);

@@ -96,7 +96,8 @@ int Create(const char* path, mode_t mode, fuse_file_info* file) {
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* file) {
   if (Chosen(gSettings.failRead, path)) {
     if (offset >= gSettings.readLimit) return -EIO;
-    if (offset + static_cast<off_t>(size) > gSettings.readLimit) size = static_cast<size_t>(gSettings.readLimit - offset);
+    if (offset + static_cast<off_t>(size) > gSettings.readLimit)
+      size = static_cast<size_t>(gSettings.readLimit - offset);
   }
   return Result(static_cast<int>(pread(static_cast<int>(file->fh), buffer, size, offset)));
 }
@@ -132,7 +133,9 @@ int Truncate(const char* path, off_t length, fuse_file_info* file) {
 int Unlink(const char* path) { return Result(unlinkat(gSettings.backing, Relative(path), 0)); }
 int MakeDirectory(const char* path, mode_t mode) { return Result(mkdirat(gSettings.backing, Relative(path), mode)); }
 int RemoveDirectory(const char* path) { return Result(unlinkat(gSettings.backing, Relative(path), AT_REMOVEDIR)); }
-int Symlink(const char* target, const char* path) { return Result(symlinkat(target, gSettings.backing, Relative(path))); }
+int Symlink(const char* target, const char* path) {
+  return Result(symlinkat(target, gSettings.backing, Relative(path)));
+}
 
 int Rename(const char* from, const char* to, unsigned flags) {
   return Result(renameat2(gSettings.backing, Relative(from), gSettings.backing, Relative(to), flags));
@@ -211,6 +214,7 @@ int main(int argc, char** argv) {
 
   std::string program = argv[0];
   std::string mountPoint = argv[optind + 1];
-  char* fuseArguments[] = {program.data(), const_cast<char*>("-f"), const_cast<char*>("-s"), mountPoint.data(), nullptr};
+  char* fuseArguments[] = {program.data(), const_cast<char*>("-f"), const_cast<char*>("-s"), mountPoint.data(),
+                           nullptr};
   return fuse_main(4, fuseArguments, &operations, nullptr);
 }

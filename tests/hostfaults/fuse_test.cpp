@@ -11,8 +11,8 @@
 #include <chrono>
 #include <thread>
 
-#include "host_run.h"
 #include "case_name.h"
+#include "host_run.h"
 
 namespace hostfaults {
 namespace {

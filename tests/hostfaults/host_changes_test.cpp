@@ -82,8 +82,7 @@ const ChangeCase kChanges[] = {
        EXPECT_FALSE(fs::exists(world.c() / "A.ICN"));
        EXPECT_TRUE(done.shows(150, 44, "C:\\B.ICN")) << "A.ICN still listed";
      }},
-    {"FileMadeElsewhereIsListed", "C:\\", [](const World& world) { world.file("c/0.ICN", IconBytes(0x43)); },
-     kRescanC,
+    {"FileMadeElsewhereIsListed", "C:\\", [](const World& world) { world.file("c/0.ICN", IconBytes(0x43)); }, kRescanC,
      [](const HostRun& done, const World&) { EXPECT_TRUE(done.shows(150, 44, "C:\\0.ICN")) << "0.ICN not listed"; }},
     {"FileMadeReadOnlyIsRefused", "C:\\", [](const World& world) { MakeReadOnly(world.c() / "A.ICN"); }, "F5 F8",
      ExpectDeleteRefused},

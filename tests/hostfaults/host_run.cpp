@@ -109,8 +109,14 @@ void LoadScreen(const fs::path& path, palmtop::GraphicsEngine& screen) {
   int width = 0, height = 0;
   std::vector<uint8_t> rows;
   if (!palmtop::ReadPbm(path, width, height, rows)) return;
-  std::vector<uint8_t> image = {1, 0, 1, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                                static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8)};
+  std::vector<uint8_t> image = {1,
+                                0,
+                                1,
+                                0,
+                                static_cast<uint8_t>(width),
+                                static_cast<uint8_t>(width >> 8),
+                                static_cast<uint8_t>(height),
+                                static_cast<uint8_t>(height >> 8)};
   image.insert(image.end(), rows.begin(), rows.end());
   screen.setVideoMode(palmtop::GraphicsEngine::kGraphicsMode);
   screen.putImage(0, 0, image.data());

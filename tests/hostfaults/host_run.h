@@ -36,8 +36,8 @@ inline const std::string kToDriveE = "Tab Down Down Down Down Enter ";
 enum class Sigio { Default, Blocked, Ignored };
 
 struct Launch {
-  std::vector<std::string> arguments;  // the options before --keys
-  std::string keys;                    // a key script; kCheckpoint may stand in it once
+  std::vector<std::string> arguments;                            // the options before --keys
+  std::string keys;                                              // a key script; kCheckpoint may stand in it once
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
   Sigio sigio = Sigio::Default;
   std::function<void()> atCheckpoint;  // runs while the program waits at kCheckpoint
@@ -48,7 +48,7 @@ struct Launch {
 inline const std::string kCheckpoint = "<checkpoint>";
 
 struct HostRun {
-  int status = -1;  // the exit status, or -1 when the program was killed or timed out
+  int status = -1;     // the exit status, or -1 when the program was killed or timed out
   std::string errors;  // what went wrong around the run itself
   std::vector<std::string> trace;
   palmtop::GraphicsEngine screen;

@@ -40,7 +40,16 @@
 
 namespace {
 
-enum Call : unsigned { kOpen = 1, kRead = 2, kWrite = 4, kClose = 8, kFsync = 16, kRename = 32, kLink = 64, kUnlink = 128 };
+enum Call : unsigned {
+  kOpen = 1,
+  kRead = 2,
+  kWrite = 4,
+  kClose = 8,
+  kFsync = 16,
+  kRename = 32,
+  kLink = 64,
+  kUnlink = 128
+};
 
 struct Plan {
   unsigned calls = 0;
@@ -118,7 +127,8 @@ void PathAt(int directory, const char* name, char* path, size_t size) {
     return;
   }
   char base[PATH_MAX];
-  if (name[0] == '/' || (directory == AT_FDCWD ? !getcwd(base, sizeof base) : !PathOfDescriptor(directory, base, sizeof base))) {
+  if (name[0] == '/' ||
+      (directory == AT_FDCWD ? !getcwd(base, sizeof base) : !PathOfDescriptor(directory, base, sizeof base))) {
     std::snprintf(path, size, "%s", name);
     return;
   }
@@ -301,7 +311,7 @@ int renameat2(int fromDirectory, const char* from, int toDirectory, const char* 
   PathAt(toDirectory, to, toPath, sizeof toPath);
   if (Fails(kRename, "renameat2", fromPath, toPath)) return Failure<int>();
   return Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDirectory, from, toDirectory, to,
-                                                                                 flags);
+                                                                                  flags);
 }
 
 int link(const char* from, const char* to) {

@@ -138,8 +138,9 @@ std::vector<InjectCase> Cases() {
   cases.push_back({{"RemoveFails", {{"HOSTFAULT_CALLS", "unlink"}, {"HOSTFAULT_PATH", "source"}}},
                    Command::Delete,
                    Report::DeleteRefused});
-  cases.push_back(
-      {{"RenameFails", {{"HOSTFAULT_CALLS", "rename,link"}, {"HOSTFAULT_PATH", "source"}}}, Command::Rename, Report::AnyBox});
+  cases.push_back({{"RenameFails", {{"HOSTFAULT_CALLS", "rename,link"}, {"HOSTFAULT_PATH", "source"}}},
+                   Command::Rename,
+                   Report::AnyBox});
   return cases;
 }
 

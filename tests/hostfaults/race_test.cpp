@@ -14,8 +14,8 @@
 #include <random>
 #include <thread>
 
-#include "host_run.h"
 #include "case_name.h"
+#include "host_run.h"
 
 namespace hostfaults {
 namespace {
@@ -43,7 +43,8 @@ class Swapper {
       std::mt19937 random(1);
       while (!stopping_.load(std::memory_order_relaxed)) {
         exchange();
-        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 200 < 100 ? 0 : random() % 100);
+        auto until =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 200 < 100 ? 0 : random() % 100);
         while (std::chrono::steady_clock::now() < until) {
         }
       }
@@ -129,48 +130,47 @@ TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
 // refused ("onto itself") and leaves the lists in the other directory.
 INSTANTIATE_TEST_SUITE_P(
     Commands, Race,
-    ::testing::Values(
-        RaceCase{"Delete", "C:\\SUB",
-                 [](const World& w) {
-                   for (int n = 1; n <= kCyclesPerRun; ++n) {
-                     w.file("c/SUB/" + Name("D", n), Numbered(200, static_cast<uint8_t>(n)));
-                     w.outsideFile(Name("D", n), static_cast<uint8_t>(n));
-                   }
-                 },
-                 [](int) { return "F5 F8 F9 "; }},
-        RaceCase{"Edit", "C:\\SUB",
-                 [](const World& w) {
-                   for (int n = 1; n <= 3; ++n) {
-                     w.file("c/SUB/" + Name("E", n), IconBytes(static_cast<uint8_t>(n)));
-                     w.outsideFile(Name("E", n), static_cast<uint8_t>(n));
-                   }
-                 },
-                 // A pixel changed and saved; if the save fails, left without it.
-                 [](int) { return "Enter \" \" F10 Esc \"Y\" F9 "; }},
-        RaceCase{"Rename", "C:\\SUB",
-                 [](const World& w) {
-                   for (int n = 1; n <= 3; ++n) {
-                     w.file("c/SUB/" + Name("N", n), Numbered(200, static_cast<uint8_t>(n)));
-                     w.outsideFile(Name("N", n), static_cast<uint8_t>(n));
-                   }
-                 },
-                 [](int cycle) { return "F4 \"" + Name("R", cycle) + "\" Enter F9 "; }},
-        RaceCase{"CopyInto", "C:\\",
-                 [](const World& w) {
-                   for (int n = 1; n <= kCyclesPerRun; ++n) w.file("c/" + Name("A", n), Numbered(200, static_cast<uint8_t>(n)));
-                 },
-                 [](int cycle) { return Downs(cycle - 1) + "F6 Enter F8 F9 F6 Enter F8 F9 "; }},
-        RaceCase{"MoveInto", "C:\\",
-                 [](const World& w) { w.file("c/M.ICN", Numbered(200, 1)); },
-                 [](int) { return "F3 Enter F8 F9 "; }},
-        RaceCase{"CopyOutOf", "C:\\SUB",
-                 [](const World& w) {
-                   for (int n = 1; n <= kCyclesPerRun; ++n) {
-                     w.file("c/SUB/" + Name("S", n), Numbered(200, static_cast<uint8_t>(n)));
-                     w.outsideFile(Name("S", n), static_cast<uint8_t>(n));
-                   }
-                 },
-                 [](int cycle) { return Downs(cycle - 1) + "F6 Enter F8 F9 F6 Enter F8 F9 "; }}),
+    ::testing::Values(RaceCase{"Delete", "C:\\SUB",
+                               [](const World& w) {
+                                 for (int n = 1; n <= kCyclesPerRun; ++n) {
+                                   w.file("c/SUB/" + Name("D", n), Numbered(200, static_cast<uint8_t>(n)));
+                                   w.outsideFile(Name("D", n), static_cast<uint8_t>(n));
+                                 }
+                               },
+                               [](int) { return "F5 F8 F9 "; }},
+                      RaceCase{"Edit", "C:\\SUB",
+                               [](const World& w) {
+                                 for (int n = 1; n <= 3; ++n) {
+                                   w.file("c/SUB/" + Name("E", n), IconBytes(static_cast<uint8_t>(n)));
+                                   w.outsideFile(Name("E", n), static_cast<uint8_t>(n));
+                                 }
+                               },
+                               // A pixel changed and saved; if the save fails, left without it.
+                               [](int) { return "Enter \" \" F10 Esc \"Y\" F9 "; }},
+                      RaceCase{"Rename", "C:\\SUB",
+                               [](const World& w) {
+                                 for (int n = 1; n <= 3; ++n) {
+                                   w.file("c/SUB/" + Name("N", n), Numbered(200, static_cast<uint8_t>(n)));
+                                   w.outsideFile(Name("N", n), static_cast<uint8_t>(n));
+                                 }
+                               },
+                               [](int cycle) { return "F4 \"" + Name("R", cycle) + "\" Enter F9 "; }},
+                      RaceCase{"CopyInto", "C:\\",
+                               [](const World& w) {
+                                 for (int n = 1; n <= kCyclesPerRun; ++n)
+                                   w.file("c/" + Name("A", n), Numbered(200, static_cast<uint8_t>(n)));
+                               },
+                               [](int cycle) { return Downs(cycle - 1) + "F6 Enter F8 F9 F6 Enter F8 F9 "; }},
+                      RaceCase{"MoveInto", "C:\\", [](const World& w) { w.file("c/M.ICN", Numbered(200, 1)); },
+                               [](int) { return "F3 Enter F8 F9 "; }},
+                      RaceCase{"CopyOutOf", "C:\\SUB",
+                               [](const World& w) {
+                                 for (int n = 1; n <= kCyclesPerRun; ++n) {
+                                   w.file("c/SUB/" + Name("S", n), Numbered(200, static_cast<uint8_t>(n)));
+                                   w.outsideFile(Name("S", n), static_cast<uint8_t>(n));
+                                 }
+                               },
+                               [](int cycle) { return Downs(cycle - 1) + "F6 Enter F8 F9 F6 Enter F8 F9 "; }}),
     CaseName());
 
 }  // namespace

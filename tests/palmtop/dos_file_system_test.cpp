@@ -3,8 +3,8 @@
 // path limit, escapes from a drive, free space and planned faults.
 #include "palmtop/dos/dos_file_system.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "glyphary_run.h"
 #include "platform/dos.h"
-#include "case_name.h"
 
 namespace palmtop {
 namespace {
@@ -107,13 +107,13 @@ TEST_F(DosFileSystemTest, NamesAreFoundWhateverTheirCaseAndSpelling) {
 }
 
 TEST_F(DosFileSystemTest, HostNamesDosCannotHoldShowUnderShortNames) {
-  for (std::string name : {"verylongname.icn", ".hidden.icn", "a b.icn", "bad\xFF.icn", "\xE6\x97\xA5.icn",
-                           "ok.icn", "caf\xC3\xA9.icn"}) {
+  for (std::string name :
+       {"verylongname.icn", ".hidden.icn", "a b.icn", "bad\xFF.icn", "\xE6\x97\xA5.icn", "ok.icn", "caf\xC3\xA9.icn"}) {
     tree.file("drive/" + name, Bytes(name));
   }
   ASSERT_EQ(mkfifo((drive / "pipe.icn").c_str(), 0644), 0);
   EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"AB~1.ICN", "BAD_~1.ICN", "CAF\x90.ICN", "HIDDEN~1.ICN",
-                                                               "OK.ICN", "VERYLO~1.ICN", "_~1.ICN"}));
+                                                                "OK.ICN", "VERYLO~1.ICN", "_~1.ICN"}));
   EXPECT_EQ(ReadThroughDos(dos, "VERYLO~1.ICN"), "verylongname.icn");
   EXPECT_EQ(ReadThroughDos(dos, "_~1.ICN"), "\xE6\x97\xA5.icn");
   for (std::string name : {"verylongname.icn", "verylong.icn", ".hidden.icn", "pipe.icn"}) {
@@ -181,8 +181,8 @@ TEST_F(DosFileSystemTest, HiddenSystemAndDirectoryEntriesOnlyWhenTheMaskAsksForT
   struct Attributes {
     std::string name;
     uint16_t attributes;
-  } expected[] = {{"plain.icn", 0x20}, {"readonly.icn", 0x21}, {"hidden.icn", 0x22},
-                  {"system.icn", 0x24}, {"odd.icn", 0x20},     {"dir.icn", 0x10}};
+  } expected[] = {{"plain.icn", 0x20},  {"readonly.icn", 0x21}, {"hidden.icn", 0x22},
+                  {"system.icn", 0x24}, {"odd.icn", 0x20},      {"dir.icn", 0x10}};
   for (const Attributes& e : expected) {
     uint16_t attributes = 0;
     EXPECT_EQ(dos.getAttributes(e.name, attributes), 0) << e.name;
@@ -234,9 +234,9 @@ TEST_F(DosFileSystemTest, AttributesOfDirectoriesDotsAndMissingNames) {
     uint16_t error;
     uint16_t attributes;
   } cases[] = {
-      {".", 0, 0x10},          {"..", 0, 0x10},        {"\\SUB", 0, 0x10},   {"C:\\", 0, 0x10},
-      {"FILE.ICN", 0, 0x20},   {"MISSING.ICN", 2, 0},  {"NOPATH\\FILE.ICN", 3, 0},
-      {"FILE.ICN\\X", 3, 0},   {"*.ICN", 2, 0},        {"..\\..", 3, 0},
+      {".", 0, 0x10},        {"..", 0, 0x10},       {"\\SUB", 0, 0x10},         {"C:\\", 0, 0x10},
+      {"FILE.ICN", 0, 0x20}, {"MISSING.ICN", 2, 0}, {"NOPATH\\FILE.ICN", 3, 0}, {"FILE.ICN\\X", 3, 0},
+      {"*.ICN", 2, 0},       {"..\\..", 3, 0},
   };
   for (const Case& c : cases) {
     uint16_t attributes = 0xFFFF;
@@ -279,18 +279,12 @@ TEST_F(DosFileSystemTest, RenameNeverReplacesAndWritesTheUpperCase8Dot3Name) {
     std::string to;
     uint16_t error;
   } refused[] = {
-      {"OLD.ICN", "GHOST.ICN", kDosAccessDenied},
-      {"OLD.ICN", "OTHER.ICN", kDosAccessDenied},
-      {"OLD.ICN", "other.icn", kDosAccessDenied},
-      {"OLD.ICN", "OLD.ICN", kDosAccessDenied},
-      {"OLD.ICN", "old.icn", kDosAccessDenied},
-      {"OLD.ICN", "SUB", kDosAccessDenied},
-      {"MISSING.ICN", "NEW.ICN", kDosFileNotFound},
-      {"NOPATH\\OLD.ICN", "NEW.ICN", kDosPathNotFound},
-      {"OLD.ICN", "NOPATH\\NEW.ICN", kDosPathNotFound},
-      {"OLD.ICN", "BAD*.ICN", kDosPathNotFound},
-      {"OLD.ICN", "A.B.C", kDosPathNotFound},
-      {"SUB", "NOPATH\\SUB", kDosPathNotFound},
+      {"OLD.ICN", "GHOST.ICN", kDosAccessDenied},       {"OLD.ICN", "OTHER.ICN", kDosAccessDenied},
+      {"OLD.ICN", "other.icn", kDosAccessDenied},       {"OLD.ICN", "OLD.ICN", kDosAccessDenied},
+      {"OLD.ICN", "old.icn", kDosAccessDenied},         {"OLD.ICN", "SUB", kDosAccessDenied},
+      {"MISSING.ICN", "NEW.ICN", kDosFileNotFound},     {"NOPATH\\OLD.ICN", "NEW.ICN", kDosPathNotFound},
+      {"OLD.ICN", "NOPATH\\NEW.ICN", kDosPathNotFound}, {"OLD.ICN", "BAD*.ICN", kDosPathNotFound},
+      {"OLD.ICN", "A.B.C", kDosPathNotFound},           {"SUB", "NOPATH\\SUB", kDosPathNotFound},
   };
   std::map<std::string, std::string> before = Snapshot(drive);
   for (const Case& c : refused) EXPECT_EQ(dos.rename(c.from, c.to), c.error) << c.from << " -> " << c.to;
@@ -313,8 +307,8 @@ TEST_F(DosFileSystemTest, DeleteRefusesReadOnlyFilesAndDirectories) {
     std::string name;
     uint16_t error;
   } cases[] = {
-      {"LOCKED.ICN", kDosAccessDenied}, {"SUB", kDosAccessDenied},        {"SUB\\.", kDosAccessDenied},
-      {"MISSING.ICN", kDosFileNotFound}, {"*.ICN", kDosFileNotFound},     {"NOPATH\\FREE.ICN", kDosPathNotFound},
+      {"LOCKED.ICN", kDosAccessDenied},  {"SUB", kDosAccessDenied},   {"SUB\\.", kDosAccessDenied},
+      {"MISSING.ICN", kDosFileNotFound}, {"*.ICN", kDosFileNotFound}, {"NOPATH\\FREE.ICN", kDosPathNotFound},
   };
   std::map<std::string, std::string> before = Snapshot(drive);
   for (const Case& c : cases) EXPECT_EQ(dos.deleteFile(c.name), c.error) << c.name;
@@ -338,9 +332,8 @@ TEST_F(DosFileSystemTest, NothingOutsideTheDriveCanBeReachedThroughAnyPath) {
   std::map<std::string, std::string> outsideBefore = Snapshot(tree.path("outside"));
 
   for (std::string path : {"..\\outside\\secret.txt", "\\..\\outside\\secret.txt", "C:..\\outside\\secret.txt",
-                           "inside\\..\\..\\outside\\secret.txt", "out\\secret.txt", "linkf.txt",
-                           "loop1", "loop1\\x", "broken.txt", "D:..\\outside\\secret.txt",
-                           "D:\\..\\drive\\inside\\file.txt"}) {
+                           "inside\\..\\..\\outside\\secret.txt", "out\\secret.txt", "linkf.txt", "loop1", "loop1\\x",
+                           "broken.txt", "D:..\\outside\\secret.txt", "D:\\..\\drive\\inside\\file.txt"}) {
     uint16_t attributes = 0;
     uint16_t handle = 0;
     EXPECT_NE(ReadThroughDos(dos, path).substr(0, 6), "secret") << path;
@@ -465,8 +458,7 @@ TEST_F(DosFileSystemTest, ADirectoryDeeperThan64CharactersCannotBeEntered) {
   EXPECT_EQ(dos.changeDirectory("..\\123456.890"), kDosPathNotFound);
   EXPECT_EQ(ReadThroughDos(dos, dosSix + "\\123456.890\\FILE.ICN"), "error 3");
   EXPECT_EQ(Search(dos, dosSix + "\\123456.890\\*.*", 0x16), (std::vector<std::string>{"error 3"}));
-  EXPECT_EQ(Search(dos, dosSix + "\\*.*", 0x10),
-            (std::vector<std::string>{".", "..", "12345.789", "123456.890"}));
+  EXPECT_EQ(Search(dos, dosSix + "\\*.*", 0x10), (std::vector<std::string>{".", "..", "12345.789", "123456.890"}));
 }
 
 TEST_F(DosFileSystemTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
@@ -497,7 +489,7 @@ TEST_F(DosFileSystemTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
     uint8_t access;
     uint16_t error;
   } refusals[] = {
-      {"SUB", 0, kDosAccessDenied},        {"LOCKED.ICN", 2, kDosAccessDenied}, {"LOCKED.ICN", 1, kDosAccessDenied},
+      {"SUB", 0, kDosAccessDenied},         {"LOCKED.ICN", 2, kDosAccessDenied},    {"LOCKED.ICN", 1, kDosAccessDenied},
       {"MISSING.ICN", 0, kDosFileNotFound}, {"DATA.BIN", 3, kDosInvalidAccessCode},
   };
   for (const Refusal& r : refusals) EXPECT_EQ(dos.open(r.name, r.access, handle), r.error) << r.name;
@@ -567,8 +559,18 @@ TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
     DosCall call;
     std::function<uint16_t()> use;  // succeeds unless the fault hits
   } cases[] = {
-      {DosCall::Open, [&] { uint16_t e = dos.open("A.ICN", 0, handle); if (!e) dos.close(handle); return e; }},
-      {DosCall::Create, [&] { uint16_t e = dos.create("B.ICN", 0, handle); if (!e) dos.close(handle); return e; }},
+      {DosCall::Open,
+       [&] {
+         uint16_t e = dos.open("A.ICN", 0, handle);
+         if (!e) dos.close(handle);
+         return e;
+       }},
+      {DosCall::Create,
+       [&] {
+         uint16_t e = dos.create("B.ICN", 0, handle);
+         if (!e) dos.close(handle);
+         return e;
+       }},
       {DosCall::ChangeDirectory, [&] { return dos.changeDirectory("\\"); }},
       {DosCall::FindFirst, [&] { return dos.findFirst("*.*", 0, record); }},
       {DosCall::GetAttributes, [&] { return dos.getAttributes("A.ICN", attributes); }},
@@ -580,7 +582,11 @@ TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
          dos.close(handle);
          return e;
        }},
-      {DosCall::Close, [&] { dos.open("A.ICN", 0, handle); return dos.close(handle); }},
+      {DosCall::Close,
+       [&] {
+         dos.open("A.ICN", 0, handle);
+         return dos.close(handle);
+       }},
       {DosCall::Delete,
        [&] {
          tree.file("drive/gone.icn", {});
@@ -649,17 +655,28 @@ const HostNamesTree kHostNamesTrees[] = {
       {"a b.icn", "AB~1.ICN"},
       {"several.dots.in.it", "SEVERA~1.IT"}}},
     {"TwoDigitNumbersPassingAn8Dot3Name",
-     {{"icon number 01.icn", "ICONNU~1.ICN"}, {"icon number 02.icn", "ICONNU~2.ICN"},
-      {"icon number 03.icn", "ICONNU~3.ICN"}, {"icon number 04.icn", "ICONNU~4.ICN"},
-      {"ICONNU~5.ICN", "ICONNU~5.ICN"},       {"icon number 05.icn", "ICONNU~6.ICN"},
-      {"icon number 06.icn", "ICONNU~7.ICN"}, {"icon number 07.icn", "ICONNU~8.ICN"},
-      {"icon number 08.icn", "ICONNU~9.ICN"}, {"icon number 09.icn", "ICONN~10.ICN"},
-      {"icon number 10.icn", "ICONN~11.ICN"}, {"icon number 11.icn", "ICONN~12.ICN"}}},
+     {{"icon number 01.icn", "ICONNU~1.ICN"},
+      {"icon number 02.icn", "ICONNU~2.ICN"},
+      {"icon number 03.icn", "ICONNU~3.ICN"},
+      {"icon number 04.icn", "ICONNU~4.ICN"},
+      {"ICONNU~5.ICN", "ICONNU~5.ICN"},
+      {"icon number 05.icn", "ICONNU~6.ICN"},
+      {"icon number 06.icn", "ICONNU~7.ICN"},
+      {"icon number 07.icn", "ICONNU~8.ICN"},
+      {"icon number 08.icn", "ICONNU~9.ICN"},
+      {"icon number 09.icn", "ICONN~10.ICN"},
+      {"icon number 10.icn", "ICONN~11.ICN"},
+      {"icon number 11.icn", "ICONN~12.ICN"}}},
     {"CharactersOutsideCodePage437",
      {{"\xE6\x97\xA5\xE6\x9C\xAC.icn", "__~1.ICN"},
-      {"caf\xC3\xA9 au lait.icn", "CAF\x90" "AU~1.ICN"},
+      {"caf\xC3\xA9 au lait.icn",
+       "CAF\x90"
+       "AU~1.ICN"},
       {"bad\xFF.icn", "BAD_~1.ICN"},
-      {"stra\xC3\x9F" "e.icn", "STRA\xE1" "E.ICN"}}},
+      {"stra\xC3\x9F"
+       "e.icn",
+       "STRA\xE1"
+       "E.ICN"}}},
     {"DotFilesAndLongDirectories",
      {{".hidden", "HIDDEN~1"},
       {".config.json", "CONFIG~1.JSO"},
@@ -705,8 +722,7 @@ TEST_P(HostNamesListing, GivesTheSameShortNamesInEveryOrderAndEveryRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Trees, HostNamesListing, ::testing::ValuesIn(kHostNamesTrees),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Trees, HostNamesListing, ::testing::ValuesIn(kHostNamesTrees), CaseName());
 
 TEST_F(DosFileSystemTest, HostNamesBeginningWithADotAreHidden) {
   tree.file("drive/.hidden", Bytes("dot"));

@@ -74,39 +74,55 @@ TEST(DosHostChanges, EveryChangeOnTheHostShowsInTheNextCall) {
     const char* name;
     Seen seen;
   } cases[] = {
-      {"a new file", [](const fs::path& d) { std::ofstream(d / "sub/new.icn") << "abc"; }, "SUB\\NEW.ICN",
+      {"a new file",
+       [](const fs::path& d) { std::ofstream(d / "sub/new.icn") << "abc"; },
+       "SUB\\NEW.ICN",
        {0, kAttrArchive, 3}},
-      {"a file deleted", [](const fs::path& d) { fs::remove(d / "sub/keep.icn"); }, "SUB\\KEEP.ICN",
+      {"a file deleted",
+       [](const fs::path& d) { fs::remove(d / "sub/keep.icn"); },
+       "SUB\\KEEP.ICN",
        {kDosFileNotFound, 0, 0}},
       {"a file renamed: the old name",
-       [](const fs::path& d) { fs::rename(d / "sub/keep.icn", d / "sub/new.icn"); }, "SUB\\KEEP.ICN",
+       [](const fs::path& d) { fs::rename(d / "sub/keep.icn", d / "sub/new.icn"); },
+       "SUB\\KEEP.ICN",
        {kDosFileNotFound, 0, 0}},
       {"a file renamed: the new name",
-       [](const fs::path& d) { fs::rename(d / "sub/keep.icn", d / "sub/new.icn"); }, "SUB\\NEW.ICN",
+       [](const fs::path& d) { fs::rename(d / "sub/keep.icn", d / "sub/new.icn"); },
+       "SUB\\NEW.ICN",
        {0, kAttrArchive, 200}},
       {"a file made read-only",
        [](const fs::path& d) { fs::permissions(d / "sub/keep.icn", fs::perms::all, fs::perm_options::remove); },
-       "SUB\\KEEP.ICN", {0, kAttrArchive | kAttrReadOnly, 200}},
-      {"a file written to", [](const fs::path& d) { std::ofstream(d / "sub/keep.icn", std::ios::app) << "more"; },
-       "SUB\\KEEP.ICN", {0, kAttrArchive, 204}},
+       "SUB\\KEEP.ICN",
+       {0, kAttrArchive | kAttrReadOnly, 200}},
+      {"a file written to",
+       [](const fs::path& d) { std::ofstream(d / "sub/keep.icn", std::ios::app) << "more"; },
+       "SUB\\KEEP.ICN",
+       {0, kAttrArchive, 204}},
       {"a file replaced by a directory",
        [](const fs::path& d) {
          fs::remove(d / "sub/keep.icn");
          fs::create_directory(d / "sub/keep.icn");
        },
-       "SUB\\KEEP.ICN", {0, kAttrDirectory, 0}},
+       "SUB\\KEEP.ICN",
+       {0, kAttrDirectory, 0}},
       {"a link's target changed elsewhere",
        [](const fs::path& d) { std::ofstream(d / "elsewhere/target.icn", std::ios::app) << "more"; },
-       "SUB\\LINK.ICN", {0, kAttrArchive, 34}},
+       "SUB\\LINK.ICN",
+       {0, kAttrArchive, 34}},
       {"a link pointed elsewhere",
        [](const fs::path& d) {
          fs::remove(d / "sub/link.icn");
          fs::create_symlink("other.icn", d / "sub/link.icn");
        },
-       "SUB\\LINK.ICN", {0, kAttrArchive, 10}},
-      {"the directory renamed", [](const fs::path& d) { fs::rename(d / "sub", d / "moved"); }, "SUB\\OTHER.ICN",
+       "SUB\\LINK.ICN",
+       {0, kAttrArchive, 10}},
+      {"the directory renamed",
+       [](const fs::path& d) { fs::rename(d / "sub", d / "moved"); },
+       "SUB\\OTHER.ICN",
        {kDosPathNotFound, 0, 0}},
-      {"the directory removed", [](const fs::path& d) { fs::remove_all(d / "sub"); }, "SUB\\OTHER.ICN",
+      {"the directory removed",
+       [](const fs::path& d) { fs::remove_all(d / "sub"); },
+       "SUB\\OTHER.ICN",
        {kDosPathNotFound, 0, 0}},
       {"the directory replaced",
        [](const fs::path& d) {
@@ -114,7 +130,8 @@ TEST(DosHostChanges, EveryChangeOnTheHostShowsInTheNextCall) {
          fs::create_directory(d / "sub");
          std::ofstream(d / "sub/other.icn") << "x";
        },
-       "SUB\\OTHER.ICN", {0, kAttrArchive, 1}},
+       "SUB\\OTHER.ICN",
+       {0, kAttrArchive, 1}},
   };
   for (const Case& c : cases) {
     World world;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_file_system.h"
 #include "platform/dos.h"
-#include "case_name.h"
 
 namespace palmtop {
 namespace {
@@ -69,8 +69,8 @@ struct World {
 struct HostFaultCase {
   const char* name;
   std::function<void(DosFaultPlan&)> plan;
-  bool reading;     // reads SUB\BIG.ICN in blocks of 4,096; else writes SUB\NEW.ICN
-  uint16_t error;   // what DOS reports
+  bool reading;    // reads SUB\BIG.ICN in blocks of 4,096; else writes SUB\NEW.ICN
+  uint16_t error;  // what DOS reports
 };
 void PrintTo(const HostFaultCase& c, std::ostream* out) { *out << c.name; }
 
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                         p.hostFailsAt(HostCall::Read, 3, EIO);
                       },
                       true, kDosAccessDenied},
-        HostFaultCase{"ShortReadsAreReadOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Read, 1, 10); },
-                      true, 0},
+        HostFaultCase{"ShortReadsAreReadOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Read, 1, 10); }, true,
+                      0},
         HostFaultCase{"ShortWritesAreWrittenOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Write, 1, 10); },
                       false, 0},
         HostFaultCase{"WriteFailingAfterPartOfABlock",
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       false, kDosAccessDenied},
         HostFaultCase{"FailedCloseOfAWrittenFile", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 1, EIO); },
                       false, kDosAccessDenied},
-        HostFaultCase{"FailedSyncOfTheWrittenFile",
-                      [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }, false, kDosAccessDenied},
+        HostFaultCase{"FailedSyncOfTheWrittenFile", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); },
+                      false, kDosAccessDenied},
         HostFaultCase{"FailedSyncOfItsDirectory",
                       [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); }, false,
                       kDosAccessDenied}),

@@ -21,19 +21,19 @@ TEST(DosNames, HostNamesDosCanHoldShowInUpperCaseAndTheOthersNotAtAll) {
       {"ABCDEFGH.ICN", "ABCDEFGH.ICN"},
       {"readme", "README"},
       {"a~1.b_c", "A~1.B_C"},
-      {"caf\xC3\xA9.icn", "CAF\x90.ICN"},   // e acute becomes code page 437's upper-case E acute
-      {"\xC2\xA3.icn", "\x9C.ICN"},         // pound sign
-      {"abcdefghi.icn", std::nullopt},      // base too long
-      {"a.icon", std::nullopt},             // extension too long
+      {"caf\xC3\xA9.icn", "CAF\x90.ICN"},  // e acute becomes code page 437's upper-case E acute
+      {"\xC2\xA3.icn", "\x9C.ICN"},        // pound sign
+      {"abcdefghi.icn", std::nullopt},     // base too long
+      {"a.icon", std::nullopt},            // extension too long
       {".hidden", std::nullopt},
       {"a.b.c", std::nullopt},
       {"trailing.", std::nullopt},
       {"a b.icn", std::nullopt},
       {"a+b.icn", std::nullopt},
       {"a[1].icn", std::nullopt},
-      {"\xE6\x97\xA5.icn", std::nullopt},   // not in code page 437
-      {"bad\xFF.icn", std::nullopt},        // not UTF-8
-      {"\xC3.icn", std::nullopt},           // cut UTF-8 sequence
+      {"\xE6\x97\xA5.icn", std::nullopt},  // not in code page 437
+      {"bad\xFF.icn", std::nullopt},       // not UTF-8
+      {"\xC3.icn", std::nullopt},          // cut UTF-8 sequence
   };
   for (const Case& c : cases) EXPECT_EQ(DosNameOfHostName(c.host), c.dos) << c.host;
 }
@@ -43,16 +43,11 @@ TEST(DosNames, GivenNamesAreCutTo8Dot3AndUpperCased) {
     std::string given;
     std::optional<std::string> stored;
   } cases[] = {
-      {"new.icn", "NEW.ICN"},
-      {"longfilename.icons", "LONGFILE.ICO"},
-      {"name.", "NAME"},
-      {"\x82t\x82.icn", "\x90T\x90.ICN"},
-      {"", std::nullopt},
-      {".icn", std::nullopt},
-      {"a.b.c", std::nullopt},
-      {"*.icn", std::nullopt},
-      {"a?.icn", std::nullopt},
-      {"a:b", std::nullopt},
+      {"new.icn", "NEW.ICN"},   {"longfilename.icons", "LONGFILE.ICO"},
+      {"name.", "NAME"},        {"\x82t\x82.icn", "\x90T\x90.ICN"},
+      {"", std::nullopt},       {".icn", std::nullopt},
+      {"a.b.c", std::nullopt},  {"*.icn", std::nullopt},
+      {"a?.icn", std::nullopt}, {"a:b", std::nullopt},
       {"a b", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(StoredDosName(c.given), c.stored) << c.given;
@@ -65,13 +60,27 @@ TEST(DosNames, WildcardsMatchAsDosCompares8Dot3Fields) {
     std::string name;
     bool matches;
   } cases[] = {
-      {"*.ICN", "A.ICN", true},      {"*.icn", "ABCDEFGH.ICN", true}, {"*.ICN", "A.IC", false},
-      {"*.ICN", "ICN", false},       {"*", "A.ICN", true},            {"*", "README", true},
-      {"*.*", "README", true},       {"*.", "README", true},          {"*.", "A.ICN", false},
-      {"A?.ICN", "A.ICN", true},     {"A?.ICN", "AB.ICN", true},      {"A?.ICN", "ABC.ICN", false},
-      {"A*B.ICN", "AXY.ICN", true},  {"???.*", "ABCD.X", false},      {"ICON.ICN", "ICON.ICN", true},
-      {"ICON", "ICON.ICN", false},   {"*", ".", true},                {"*", "..", true},
-      {"*.ICN", "..", false},        {".", ".", true},                {".", "..", false},
+      {"*.ICN", "A.ICN", true},
+      {"*.icn", "ABCDEFGH.ICN", true},
+      {"*.ICN", "A.IC", false},
+      {"*.ICN", "ICN", false},
+      {"*", "A.ICN", true},
+      {"*", "README", true},
+      {"*.*", "README", true},
+      {"*.", "README", true},
+      {"*.", "A.ICN", false},
+      {"A?.ICN", "A.ICN", true},
+      {"A?.ICN", "AB.ICN", true},
+      {"A?.ICN", "ABC.ICN", false},
+      {"A*B.ICN", "AXY.ICN", true},
+      {"???.*", "ABCD.X", false},
+      {"ICON.ICN", "ICON.ICN", true},
+      {"ICON", "ICON.ICN", false},
+      {"*", ".", true},
+      {"*", "..", true},
+      {"*.ICN", "..", false},
+      {".", ".", true},
+      {".", "..", false},
       {"..", "..", true},
   };
   for (const Case& c : cases) {
@@ -84,8 +93,8 @@ TEST(DosNames, WildcardsMatchAsDosCompares8Dot3Fields) {
 
 TEST(DiskGeometry, ProductIsTheCappedFreeSpaceRoundedDownByAFewBytesAtMost) {
   // 2147254276 loses least with clusters of FFFFh bytes, which must not show as AX = FFFFh.
-  for (uint32_t freeBytes : {0u, 1u, 300u, 65535u, 65536u, 65537u, 1000000007u, 2147254276u, 0x7FFFFFFEu,
-                             0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+  for (uint32_t freeBytes : {0u, 1u, 300u, 65535u, 65536u, 65537u, 1000000007u, 2147254276u, 0x7FFFFFFEu, 0x7FFFFFFFu,
+                             0x80000000u, 0xFFFFFFFFu}) {
     DiskGeometry geometry = GeometryForFreeSpace(freeBytes);
     uint32_t capped = std::min<uint32_t>(freeBytes, 0x7FFFFFFF);
     EXPECT_LE(geometry.bytes(), capped) << freeBytes;

@@ -1,8 +1,6 @@
 // The DOS names of a host directory's entries: 8.3 names as they are,
 // generated short names for the others, the same answer whatever order the
 // host lists them in, and names that stay with their files during a run.
-#include "palmtop/dos/short_names.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "palmtop/dos/short_names.h"
 
 namespace palmtop {
 namespace {
@@ -56,7 +56,10 @@ const Tree kTrees[] = {
      {{"icon.icn", "ICON.ICN"},
       {"README", "README"},
       {"A~1.B_C", "A~1.B_C"},
-      {"stra\xC3\x9F" "e.icn", "STRA\xE1" "E.ICN"}}},
+      {"stra\xC3\x9F"
+       "e.icn",
+       "STRA\xE1"
+       "E.ICN"}}},
     {"long names",
      {{"my diagonal icon.icn", "MYDIAG~1.ICN"},
       {"abcdefghi.icn", "ABCDEF~1.ICN"},
@@ -73,8 +76,11 @@ const Tree kTrees[] = {
       {"trailing.", "TRAILI~1"},
       {"...", "_~1"}}},
     {"case collisions: the first in byte order keeps the 8.3 name",
-     {{"FRAME.ICN", "FRAME.ICN"}, {"Frame.icn", "FRAME~1.ICN"}, {"frame.icn", "FRAME~2.ICN"},
-      {"caf\xC3\xA9.icn", "CAF\x90~1.ICN"}, {"CAF\xC3\x89.ICN", "CAF\x90.ICN"}}},
+     {{"FRAME.ICN", "FRAME.ICN"},
+      {"Frame.icn", "FRAME~1.ICN"},
+      {"frame.icn", "FRAME~2.ICN"},
+      {"caf\xC3\xA9.icn", "CAF\x90~1.ICN"},
+      {"CAF\xC3\x89.ICN", "CAF\x90.ICN"}}},
     {"one prefix, two-digit numbers", Numbered(12)},
     {"numbers skip the 8.3 names there are, whatever their length",
      With(Numbered(11), {{"ICONNU~3.ICN", "ICONNU~3.ICN"},
@@ -92,7 +98,9 @@ const Tree kTrees[] = {
      {{"a+b.icn", "A_B~1.ICN"},
       {"a[1].icn", "A_1_~1.ICN"},
       {"\xE6\x97\xA5\xE6\x9C\xAC.icn", "__~1.ICN"},
-      {"caf\xC3\xA9 au lait.icn", "CAF\x90" "AU~1.ICN"},
+      {"caf\xC3\xA9 au lait.icn",
+       "CAF\x90"
+       "AU~1.ICN"},
       {"bad\xFF.icn", "BAD_~1.ICN"},
       {"cut\xC3.icn", "CUT_~1.ICN"},
       {"tab\there.i*n", "TAB_HE~1.I_N"}}},

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+
 #include "case_name.h"
 
 namespace palmtop {

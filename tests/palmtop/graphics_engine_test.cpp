@@ -47,7 +47,9 @@ GraphicsEngine Fresh(int width = 16, int height = 12) {
 }
 
 TEST(GraphicsEngine, RectangleCoversTheSamePixelsWhicheverCornerComesFirst) {
-  struct Corners { int x1, y1, x2, y2; };
+  struct Corners {
+    int x1, y1, x2, y2;
+  };
   const Corners cases[] = {{2, 3, 9, 7}, {9, 7, 2, 3}, {9, 3, 2, 7}, {2, 7, 9, 3}};
   for (uint8_t fill : {GraphicsEngine::kFillOutline, GraphicsEngine::kFillSolid}) {
     GraphicsEngine reference = Fresh();

@@ -1,6 +1,4 @@
 // The screen as PBM and PNG files.
-#include "palmtop/graphics/screen_image.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "palmtop/graphics/screen_image.h"
 
 namespace palmtop {
 namespace {

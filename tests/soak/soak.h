@@ -43,8 +43,8 @@ using palmtop::KeyPair;
 // glyphary --keys).
 inline std::string KeyScriptOf(const std::vector<KeyPair>& keys) {
   static const std::pair<KeyPair, const char*> kNamed[] = {
-      {{0x09, 0x0F}, "Tab"},  {{0x00, 0x0F}, "S-Tab"}, {{0x0D, 0x1C}, "Enter"}, {{0x1B, 0x01}, "Esc"},
-      {{0x08, 0x0E}, "BS"},   {{0x00, 0x48}, "Up"},    {{0x00, 0x50}, "Down"},  {{0x00, 0x4B}, "Left"},
+      {{0x09, 0x0F}, "Tab"},   {{0x00, 0x0F}, "S-Tab"}, {{0x0D, 0x1C}, "Enter"}, {{0x1B, 0x01}, "Esc"},
+      {{0x08, 0x0E}, "BS"},    {{0x00, 0x48}, "Up"},    {{0x00, 0x50}, "Down"},  {{0x00, 0x4B}, "Left"},
       {{0x00, 0x4D}, "Right"}, {{0x00, 0xC8}, "Menu"},
   };
   std::ostringstream script;
@@ -109,7 +109,9 @@ class KeyStream {
     palmtop::ParseKeyScript(names, steps, error);
     for (const palmtop::ScriptStep& step : steps) keys_.push_back(step.key);
   }
-  void addOneOf(std::initializer_list<const char*> choices) { add(choices.begin()[pick(static_cast<int>(choices.size()))]); }
+  void addOneOf(std::initializer_list<const char*> choices) {
+    add(choices.begin()[pick(static_cast<int>(choices.size()))]);
+  }
   void addSome(std::initializer_list<const char*> choices, int most) {
     for (int n = pick(most + 1); n > 0; --n) addOneOf(choices);
   }
@@ -264,8 +266,8 @@ class SoakWorld {
     if (!kept) problems << kept.message() << "\n";
     if (harden_test::TakeCensus({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
     if (problems.str().empty()) return "";
-    return "seed " + std::to_string(seed_) + ": " + describe() + "\n" + problems.str() +
-           "keys: " + KeyScriptOf(keys_) + "\n";
+    return "seed " + std::to_string(seed_) + ": " + describe() + "\n" + problems.str() + "keys: " + KeyScriptOf(keys_) +
+           "\n";
   }
 
  private:
@@ -296,7 +298,9 @@ class SoakWorld {
     for (int n = 0; n < 250; ++n) bytes.push_back(static_cast<uint8_t>(random_()));
     return bytes;
   }
-  static void readOnly(const fs::path& path) { fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove); }
+  static void readOnly(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+  }
 
   // One kind of host call fails on the files of one drive: once, at a
   // chosen use, or from that use on. No Delete can be confirmed in these
@@ -307,8 +311,8 @@ class SoakWorld {
   void planHostFault() {
     // The calls that every run makes come more often, and so does drive C:,
     // where the streams start.
-    static const char* const kCalls[] = {"open",  "read",   "close",  "open", "read",
-                                         "close", "write",  "fsync",  "unlink", "rename", "link"};
+    static const char* const kCalls[] = {"open",  "read",  "close",  "open",   "read", "close",
+                                         "write", "fsync", "unlink", "rename", "link"};
     static const char* const kErrors[] = {"5", "28", "13"};  // EIO, ENOSPC, EACCES
     std::string call = kCalls[pick(11)];
     const HostTree& drive = pick(4) == 0 ? e_ : c_;
@@ -350,8 +354,7 @@ class SoakWorld {
     if (!kept) problems << kept.message() << "\n";
     if (harden_test::TakeCensus({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
     if (problems.str().empty()) return "";
-    return "seed " + std::to_string(seed_) + ": " + describe() + "\n" + problems.str() +
-           "keys: " + launch.keys + "\n";
+    return "seed " + std::to_string(seed_) + ": " + describe() + "\n" + problems.str() + "keys: " + launch.keys + "\n";
   }
 
   std::string describe() const {
@@ -400,7 +403,8 @@ constexpr unsigned kHangSeconds = 60;
 
 // Runs seeds first to first + count - 1 and hands the report of each that
 // failed to `failed`; stops after `limit` of them.
-inline void RunSeeds(uint32_t first, uint32_t count, size_t limit, const std::function<void(const std::string&)>& failed) {
+inline void RunSeeds(uint32_t first, uint32_t count, size_t limit,
+                     const std::function<void(const std::string&)>& failed) {
   struct sigaction action {};
   action.sa_handler = ReportHang;
   sigaction(SIGALRM, &action, nullptr);

@@ -2,9 +2,9 @@
 // the test names CTest lists read well and stay the same on every build.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 struct CaseName {
   template <typename Case>

@@ -57,9 +57,9 @@ const char* Colour(bool ink) { return ink ? "ink" : "paper"; }
   int width = 0, height = 0;
   std::vector<uint8_t> rows;
   if (!palmtop::ReadPbm(goldenPath, width, height, rows)) {
-    return ::testing::AssertionFailure()
-           << "no readable golden file " << goldenPath << "; the actual screen is in "
-           << WriteActual(screen, goldenPath) << "; create it with GLYPHARY_UPDATE_GOLDEN=1";
+    return ::testing::AssertionFailure() << "no readable golden file " << goldenPath << "; the actual screen is in "
+                                         << WriteActual(screen, goldenPath)
+                                         << "; create it with GLYPHARY_UPDATE_GOLDEN=1";
   }
   if (width != screen.width() || height != screen.height()) {
     return ::testing::AssertionFailure() << goldenPath << " is " << width << " x " << height << ", the screen "
@@ -74,8 +74,7 @@ const char* Colour(bool ink) { return ink ? "ink" : "paper"; }
       bool expected = GoldenPixel(rows, width, x, y);
       if (screen.pixel(x, y) == expected) continue;
       if (differing < kListedPixels) {
-        listed << "\n  (" << x << "," << y << ") expected " << Colour(expected) << ", got "
-               << Colour(!expected);
+        listed << "\n  (" << x << "," << y << ") expected " << Colour(expected) << ", got " << Colour(!expected);
       }
       ++differing;
       left = std::min(left, x);
@@ -85,15 +84,15 @@ const char* Colour(bool ink) { return ink ? "ink" : "paper"; }
     }
   }
   if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "the screen differs from " << goldenPath << " in " << differing << " pixels, within (" << left
-         << "," << top << ")-(" << right << "," << bottom << "); first of them:" << listed.str()
-         << "\nthe actual screen is in " << WriteActual(screen, goldenPath)
-         << "\n(if the change is intended, regenerate with GLYPHARY_UPDATE_GOLDEN=1)";
+  return ::testing::AssertionFailure() << "the screen differs from " << goldenPath << " in " << differing
+                                       << " pixels, within (" << left << "," << top << ")-(" << right << "," << bottom
+                                       << "); first of them:" << listed.str() << "\nthe actual screen is in "
+                                       << WriteActual(screen, goldenPath)
+                                       << "\n(if the change is intended, regenerate with GLYPHARY_UPDATE_GOLDEN=1)";
 }
 
-::testing::AssertionResult ScreenShowsText(const palmtop::GraphicsEngine& screen, int x, int y, uint16_t cell,
-                                           bool ink, const std::string& text) {
+::testing::AssertionResult ScreenShowsText(const palmtop::GraphicsEngine& screen, int x, int y, uint16_t cell, bool ink,
+                                           const std::string& text) {
   palmtop::GraphicsEngine reference(screen.width(), screen.height());
   reference.setVideoMode(palmtop::GraphicsEngine::kGraphicsMode);
   reference.selectFont(reference.requestFont(cell));

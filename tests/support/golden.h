@@ -25,8 +25,8 @@
 // True when the screen shows `text` with its first cell at (x, y), in the
 // font of `cell` (0808h, 0A0Bh or 100Ch) and in ink or paper: the text's
 // cells are compared with the same text drawn on a blank screen.
-::testing::AssertionResult ScreenShowsText(const palmtop::GraphicsEngine& screen, int x, int y, uint16_t cell,
-                                           bool ink, const std::string& text);
+::testing::AssertionResult ScreenShowsText(const palmtop::GraphicsEngine& screen, int x, int y, uint16_t cell, bool ink,
+                                           const std::string& text);
 
 #ifdef GOLDEN_DIR
 // The golden file `name`.pbm of the tests.

@@ -6,8 +6,8 @@
 #include "browser/panes.h"
 #include "browser/scan.h"
 #include "browser_support.h"
-#include "platform/dos.h"
 #include "case_name.h"
+#include "platform/dos.h"
 
 namespace browser_test {
 namespace {
@@ -32,15 +32,14 @@ TEST_P(BrowserShortenText, KeepsTheHeadAndTheTail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BrowserShortenText,
-    ::testing::Values(ShortenCase{"Empty", "", 28, ""}, ShortenCase{"Short", "C:\\ABC.ICN", 28, "C:\\ABC.ICN"},
-                      ShortenCase{"AtTheLimit", "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN", 28,
-                                  "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
-                      ShortenCase{"OneOverTheLimit", "C:\\ABCDEFGH\\ABCD\\ABCDEFGH.ICN", 28,
-                                  "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
-                      ShortenCase{"FarOverTheLimit", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\E.ICN", 28,
-                                  "C:\\...B\\CCCCCCCC\\DDDDDDDD\\E.ICN"},
-                      ShortenCase{"SmallLimit", "ABCDEFGH", 5, "ABC...GH"},
-                      ShortenCase{"LimitOfTheHeadAlone", "ABCDEFGH", 3, "ABC..."}),
+    ::testing::Values(
+        ShortenCase{"Empty", "", 28, ""}, ShortenCase{"Short", "C:\\ABC.ICN", 28, "C:\\ABC.ICN"},
+        ShortenCase{"AtTheLimit", "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN", 28, "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
+        ShortenCase{"OneOverTheLimit", "C:\\ABCDEFGH\\ABCD\\ABCDEFGH.ICN", 28, "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
+        ShortenCase{"FarOverTheLimit", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\E.ICN", 28,
+                    "C:\\...B\\CCCCCCCC\\DDDDDDDD\\E.ICN"},
+        ShortenCase{"SmallLimit", "ABCDEFGH", 5, "ABC...GH"},
+        ShortenCase{"LimitOfTheHeadAlone", "ABCDEFGH", 3, "ABC..."}),
     CaseName());
 
 struct PathCase {
@@ -56,7 +55,8 @@ class BrowserPathLine : public ::testing::TestWithParam<PathCase> {};
 TEST_P(BrowserPathLine, NamesTheFileOrTheListedDirectory) {
   const PathCase& path = GetParam();
   HostTree tree;
-  for (const char* directory : {"ICONS", "ABCDEFGH/ABC", "ABCDEFGH/ABCD", "AAAAAAAA/BBBBBBBB/C", "AAAAAAAA/BBBBBBBB/CC"}) {
+  for (const char* directory :
+       {"ICONS", "ABCDEFGH/ABC", "ABCDEFGH/ABCD", "AAAAAAAA/BBBBBBBB/C", "AAAAAAAA/BBBBBBBB/CC"}) {
     tree.file(std::string(directory) + "/ABCDEFGH.ICN", IconBytes());
     tree.directory(std::string(directory) + "/SUB");
   }
@@ -71,17 +71,17 @@ const std::string kDirectoriesPane = KeysToDirectories(true) + "Down ";  // a mo
 
 INSTANTIATE_TEST_SUITE_P(
     Places, BrowserPathLine,
-    ::testing::Values(PathCase{"FileInARoot", "C:\\", kFilesPane, "C:\\ABC.ICN"},
-                      PathCase{"FileBelowARoot", "C:\\ICONS", kFilesPane, "C:\\ICONS\\ABCDEFGH.ICN"},
-                      PathCase{"FileAt28Characters", "C:\\ABCDEFGH\\ABC", kFilesPane, "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
-                      PathCase{"FileAt29Characters", "C:\\ABCDEFGH\\ABCD", kFilesPane,
-                               "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
-                      PathCase{"DirectoriesInARoot", "C:\\", kDirectoriesPane, "C:\\*.ICN"},
-                      PathCase{"DirectoriesBelowARoot", "C:\\ICONS", kDirectoriesPane, "C:\\ICONS\\*.ICN"},
-                      PathCase{"DirectoriesAt28Characters", "C:\\AAAAAAAA\\BBBBBBBB\\C", kDirectoriesPane,
-                               "C:\\AAAAAAAA\\BBBBBBBB\\C\\*.ICN"},
-                      PathCase{"DirectoriesAt29Characters", "C:\\AAAAAAAA\\BBBBBBBB\\CC", kDirectoriesPane,
-                               "C:\\...AAAAAAA\\BBBBBBBB\\CC\\*.ICN"}),
+    ::testing::Values(
+        PathCase{"FileInARoot", "C:\\", kFilesPane, "C:\\ABC.ICN"},
+        PathCase{"FileBelowARoot", "C:\\ICONS", kFilesPane, "C:\\ICONS\\ABCDEFGH.ICN"},
+        PathCase{"FileAt28Characters", "C:\\ABCDEFGH\\ABC", kFilesPane, "C:\\ABCDEFGH\\ABC\\ABCDEFGH.ICN"},
+        PathCase{"FileAt29Characters", "C:\\ABCDEFGH\\ABCD", kFilesPane, "C:\\...BCDEFGH\\ABCD\\ABCDEFGH.ICN"},
+        PathCase{"DirectoriesInARoot", "C:\\", kDirectoriesPane, "C:\\*.ICN"},
+        PathCase{"DirectoriesBelowARoot", "C:\\ICONS", kDirectoriesPane, "C:\\ICONS\\*.ICN"},
+        PathCase{"DirectoriesAt28Characters", "C:\\AAAAAAAA\\BBBBBBBB\\C", kDirectoriesPane,
+                 "C:\\AAAAAAAA\\BBBBBBBB\\C\\*.ICN"},
+        PathCase{"DirectoriesAt29Characters", "C:\\AAAAAAAA\\BBBBBBBB\\CC", kDirectoriesPane,
+                 "C:\\...AAAAAAA\\BBBBBBBB\\CC\\*.ICN"}),
     CaseName());
 
 using BrowserBars = BrowserMachine;

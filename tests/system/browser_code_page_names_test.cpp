@@ -28,8 +28,8 @@ namespace {
         glyphInk += font.ink(code, column, row);
         int cellX = x + static_cast<int>(i) * font.cellWidth + column;
         if (screen.pixel(cellX, y + row) != (font.ink(code, column, row) == ink)) {
-          return ::testing::AssertionFailure() << "character " << i << " (code " << int{code} << ") differs at "
-                                               << cellX << "," << y + row;
+          return ::testing::AssertionFailure()
+                 << "character " << i << " (code " << int{code} << ") differs at " << cellX << "," << y + row;
         }
       }
     }

@@ -6,10 +6,10 @@
 #include "browser/panes.h"
 #include "browser/scan.h"
 #include "browser_support.h"
+#include "case_name.h"
 #include "platform/dos.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
-#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -42,7 +42,8 @@ TEST_P(BrowserEnterDirectory, LandsInTheChosenDirectoryWithTheBarOnItsFirstEntry
   HostTree tree;  // no icon files: the Files list is passed over
   tree.directory("ICONS/SUB/DEEP");
   tree.directory("OTHER");
-  GlypharyRun run = RunOnTree(tree, KeysToDirectories(false) + enter.keys, enter.start, DriveArgument('D', tree.root()));
+  GlypharyRun run =
+      RunOnTree(tree, KeysToDirectories(false) + enter.keys, enter.start, DriveArgument('D', tree.root()));
   ASSERT_EQ(run.status, 3) << run.errors;
 
   EXPECT_STREQ(CurrentDir.chars, enter.landsIn);
@@ -50,8 +51,9 @@ TEST_P(BrowserEnterDirectory, LandsInTheChosenDirectoryWithTheBarOnItsFirstEntry
   EXPECT_EQ(ListedDirectories(), enter.listed);
   EXPECT_EQ(SelectedDir, 1);
   EXPECT_EQ(DirsBarRow, 8);
-  EXPECT_EQ(DifferingPixels(ListAreaPixels(run.machine->graphics, kDirsArea, 8), ListAreaShowing(kDirsArea, enter.listed)),
-            0);
+  EXPECT_EQ(
+      DifferingPixels(ListAreaPixels(run.machine->graphics, kDirsArea, 8), ListAreaShowing(kDirsArea, enter.listed)),
+      0);
 }
 
 const std::vector<std::string> kRootList = {"ICONS", "OTHER"};
@@ -100,14 +102,14 @@ TEST_P(BrowserDirectoriesWindow, FollowsTheBarOneEntryAtATime) {
   EXPECT_STREQ(WorkText.chars, "C:\\*.ICN");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, BrowserDirectoriesWindow,
-    ::testing::Values(WindowCase{"SevenNeverScroll", 7, Repeat("Down", 9), 7, 14, 1},
-                      WindowCase{"EightScrollDownByOne", 8, Repeat("Down", 7), 8, 14, 2},
-                      WindowCase{"EightScrollBackByOne", 8, Repeat("Down", 7) + Repeat("Up", 7), 1, 8, 1},
-                      WindowCase{"UpOnTheFirstEntry", 8, "Down Up Up", 1, 8, 1},
-                      WindowCase{"ToTheHundredth", 150, Repeat("Down", 105), 100, 14, 94}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Moves, BrowserDirectoriesWindow,
+                         ::testing::Values(WindowCase{"SevenNeverScroll", 7, Repeat("Down", 9), 7, 14, 1},
+                                           WindowCase{"EightScrollDownByOne", 8, Repeat("Down", 7), 8, 14, 2},
+                                           WindowCase{"EightScrollBackByOne", 8, Repeat("Down", 7) + Repeat("Up", 7), 1,
+                                                      8, 1},
+                                           WindowCase{"UpOnTheFirstEntry", 8, "Down Up Up", 1, 8, 1},
+                                           WindowCase{"ToTheHundredth", 150, Repeat("Down", 105), 100, 14, 94}),
+                         CaseName());
 
 using BrowserDirectoriesPane = ::testing::Test;
 

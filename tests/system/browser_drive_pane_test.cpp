@@ -6,10 +6,10 @@
 #include "browser/panes.h"
 #include "browser/scan.h"
 #include "browser_support.h"
+#include "case_name.h"
 #include "platform/dos.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
-#include "case_name.h"
 
 namespace browser_test {
 namespace {

@@ -6,11 +6,11 @@
 #include "browser/preview.h"
 #include "browser/scan.h"
 #include "browser_support.h"
+#include "case_name.h"
 #include "fileops/files_pane.h"
 #include "golden.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
-#include "case_name.h"
 
 namespace browser_test {
 namespace {
@@ -189,8 +189,9 @@ TEST_F(BrowserRefresh, PutsTheBarAndPreviewOnTheFirstFile) {
   EXPECT_EQ(LastKey, kKeyF5);
   EXPECT_EQ(IconBuffer[8], 1);
   EXPECT_TRUE(TextIs(WorkText, "C:\\ICONS\\I001.ICN"));
-  EXPECT_EQ(DifferingPixels(ListAreaPixels(machine.graphics, kFilesArea, 8), ListAreaShowing(kFilesArea, IconNames(1, 7))),
-            0);
+  EXPECT_EQ(
+      DifferingPixels(ListAreaPixels(machine.graphics, kFilesArea, 8), ListAreaShowing(kFilesArea, IconNames(1, 7))),
+      0);
 }
 
 TEST_F(BrowserRefresh, EndsThePaneAsTabWhenNoFileIsLeft) {

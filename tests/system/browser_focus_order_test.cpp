@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "browser_support.h"
-#include "shell/startup.h"
 #include "case_name.h"
+#include "shell/startup.h"
 
 namespace browser_test {
 namespace {
@@ -69,14 +69,13 @@ TEST_P(BrowserPaneMenu, ChoiceActsAsItsKey) {
 const std::string kQuit = "Menu Right Right Right Enter";
 const std::string kDelete = "Menu Enter Down Down Down Enter Enter";  // and Enter closes the message
 
-INSTANTIATE_TEST_SUITE_P(
-    Panes, BrowserPaneMenu,
-    ::testing::Values(MenuCase{"QuitInFiles", KeysToFiles(), kQuit, 0, 0},
-                      MenuCase{"QuitInDrive", KeysToDrive(true), kQuit, 0, 0},
-                      MenuCase{"QuitInDirectories", KeysToDirectories(true), kQuit, 0, 0},
-                      MenuCase{"DeleteInDrive", KeysToDrive(true), kDelete, 3, 1},
-                      MenuCase{"DeleteInDirectories", KeysToDirectories(true), kDelete, 3, 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Panes, BrowserPaneMenu,
+                         ::testing::Values(MenuCase{"QuitInFiles", KeysToFiles(), kQuit, 0, 0},
+                                           MenuCase{"QuitInDrive", KeysToDrive(true), kQuit, 0, 0},
+                                           MenuCase{"QuitInDirectories", KeysToDirectories(true), kQuit, 0, 0},
+                                           MenuCase{"DeleteInDrive", KeysToDrive(true), kDelete, 3, 1},
+                                           MenuCase{"DeleteInDirectories", KeysToDirectories(true), kDelete, 3, 1}),
+                         CaseName());
 
 }  // namespace
 }  // namespace browser_test

@@ -72,25 +72,24 @@ auto IconFile(std::vector<uint8_t> bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrowserPreviewCheck,
-    ::testing::Values(
-        PreviewCase{"Whole", IconFile(IconBytes()), true, 200},
-        PreviewCase{"CutTo199Bytes", IconFile(Resized(IconBytes(), 199)), false, 199},
-        PreviewCase{"OneByteMore", IconFile(Resized(IconBytes(), 201)), true, 200},
-        PreviewCase{"MuchLonger", IconFile(Resized(IconBytes(), 5000)), true, 200},
-        PreviewCase{"Width32", IconFile(WithByte(IconBytes(), 4, 32)), false, 200},
-        PreviewCase{"Height44", IconFile(WithByte(IconBytes(), 6, 44)), false, 200},
-        PreviewCase{"FirstWord2", IconFile(WithByte(IconBytes(), 0, 2)), false, 200},
-        PreviewCase{"HighByteOfAWord", IconFile(WithByte(IconBytes(), 3, 1)), false, 200},
-        PreviewCase{"HeaderOnly", IconFile(Resized(IconBytes(), 8)), false, 8},
-        PreviewCase{"Empty", IconFile({}), false, 0},
-        PreviewCase{"ReadOnly",
-                    [](const HostTree& tree) {
-                      fs::permissions(tree.file("RO.ICN", IconBytes()), fs::perms::owner_write,
-                                      fs::perm_options::remove);
-                    },
-                    true, 200},
-        PreviewCase{"SubdirectoryNamedLikeAnIcon", [](const HostTree& tree) { tree.directory("X.ICN"); }, false,
-                    0}),
+    ::testing::Values(PreviewCase{"Whole", IconFile(IconBytes()), true, 200},
+                      PreviewCase{"CutTo199Bytes", IconFile(Resized(IconBytes(), 199)), false, 199},
+                      PreviewCase{"OneByteMore", IconFile(Resized(IconBytes(), 201)), true, 200},
+                      PreviewCase{"MuchLonger", IconFile(Resized(IconBytes(), 5000)), true, 200},
+                      PreviewCase{"Width32", IconFile(WithByte(IconBytes(), 4, 32)), false, 200},
+                      PreviewCase{"Height44", IconFile(WithByte(IconBytes(), 6, 44)), false, 200},
+                      PreviewCase{"FirstWord2", IconFile(WithByte(IconBytes(), 0, 2)), false, 200},
+                      PreviewCase{"HighByteOfAWord", IconFile(WithByte(IconBytes(), 3, 1)), false, 200},
+                      PreviewCase{"HeaderOnly", IconFile(Resized(IconBytes(), 8)), false, 8},
+                      PreviewCase{"Empty", IconFile({}), false, 0},
+                      PreviewCase{"ReadOnly",
+                                  [](const HostTree& tree) {
+                                    fs::permissions(tree.file("RO.ICN", IconBytes()), fs::perms::owner_write,
+                                                    fs::perm_options::remove);
+                                  },
+                                  true, 200},
+                      PreviewCase{"SubdirectoryNamedLikeAnIcon", [](const HostTree& tree) { tree.directory("X.ICN"); },
+                                  false, 0}),
     CaseName());
 
 // Every pixel of the picture comes from the file, rows top first, the most

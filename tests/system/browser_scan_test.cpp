@@ -6,8 +6,8 @@
 
 #include "browser/scan.h"
 #include "browser_support.h"
-#include "platform/dos.h"
 #include "case_name.h"
+#include "platform/dos.h"
 
 namespace browser_test {
 namespace {
@@ -62,58 +62,79 @@ std::vector<std::string> Cat(std::vector<std::string> head, const std::vector<st
   return head;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, BrowserScanLists,
-    ::testing::Values(
-        ScanCase{"EmptyRoot", [](const HostTree&) {}, "C:\\", {}, {}},
-        ScanCase{"HundredOf150IconFiles", [](const HostTree& tree) { MakeIconFiles(tree, "", 150); },
-                 "C:\\", Numbered("I", 1, 100, ".ICN"), {}},
-        ScanCase{"ExactlySeven", [](const HostTree& tree) { MakeIconFiles(tree, "", 7); }, "C:\\",
-                 Numbered("I", 1, 7, ".ICN"), {}},
-        ScanCase{"OnlyIcnFiles",
-                 [](const HostTree& tree) {
-                   tree.file("README.TXT", {1});
-                   tree.file("PIC.ICO", IconBytes());
-                   tree.file("ICN", IconBytes());
-                   tree.file("B.ICN", IconBytes());
-                 },
-                 "C:\\", {"B.ICN"}, {}},
-        ScanCase{"ReadOnlyIconFileListed",
-                 [](const HostTree& tree) {
-                   fs::permissions(tree.file("RO.ICN", IconBytes()), fs::perms::owner_write, fs::perm_options::remove);
-                 },
-                 "C:\\", {"RO.ICN"}, {}},
-        ScanCase{"SubdirectoryNamedLikeAnIconFile",
-                 [](const HostTree& tree) {
-                   tree.file("A.ICN", IconBytes());
-                   tree.directory("X.ICN");
-                 },
-                 "C:\\", {"A.ICN", "X.ICN"}, {"X.ICN"}},
-        // In a root the first entry found is examined like any other.
-        ScanCase{"RootKeepsItsFirstDirectoryAndDropsFiles",
-                 [](const HostTree& tree) {
-                   tree.directory("AAA");
-                   tree.file("B.TXT", {1});
-                   tree.directory("CCC");
-                 },
-                 "C:\\", {}, {"AAA", "CCC"}},
-        ScanCase{"SubdirectoryListsParentFirstAndNeverItself",
-                 [](const HostTree& tree) {
-                   tree.directory("ICONS/SUB");
-                   tree.file("ICONS/B.ICN", IconBytes());
-                 },
-                 "C:\\ICONS", {"B.ICN"}, {"..", "SUB"}},
-        ScanCase{"HundredOf150SubdirectoriesInARoot",
-                 [](const HostTree& tree) {
-                   for (int n = 1; n <= 150; ++n) tree.directory(NumberedName("D", n, ""));
-                 },
-                 "C:\\", {}, Numbered("D", 1, 100, "")},
-        ScanCase{"ParentCountsTowardsTheHundredBelowARoot",
-                 [](const HostTree& tree) {
-                   for (int n = 1; n <= 150; ++n) tree.directory("SUB/" + NumberedName("D", n, ""));
-                 },
-                 "C:\\SUB", {}, Cat({".."}, Numbered("D", 1, 99, ""))}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Trees, BrowserScanLists,
+                         ::testing::Values(ScanCase{"EmptyRoot", [](const HostTree&) {}, "C:\\", {}, {}},
+                                           ScanCase{"HundredOf150IconFiles",
+                                                    [](const HostTree& tree) { MakeIconFiles(tree, "", 150); },
+                                                    "C:\\",
+                                                    Numbered("I", 1, 100, ".ICN"),
+                                                    {}},
+                                           ScanCase{"ExactlySeven",
+                                                    [](const HostTree& tree) { MakeIconFiles(tree, "", 7); },
+                                                    "C:\\",
+                                                    Numbered("I", 1, 7, ".ICN"),
+                                                    {}},
+                                           ScanCase{"OnlyIcnFiles",
+                                                    [](const HostTree& tree) {
+                                                      tree.file("README.TXT", {1});
+                                                      tree.file("PIC.ICO", IconBytes());
+                                                      tree.file("ICN", IconBytes());
+                                                      tree.file("B.ICN", IconBytes());
+                                                    },
+                                                    "C:\\",
+                                                    {"B.ICN"},
+                                                    {}},
+                                           ScanCase{"ReadOnlyIconFileListed",
+                                                    [](const HostTree& tree) {
+                                                      fs::permissions(tree.file("RO.ICN", IconBytes()),
+                                                                      fs::perms::owner_write, fs::perm_options::remove);
+                                                    },
+                                                    "C:\\",
+                                                    {"RO.ICN"},
+                                                    {}},
+                                           ScanCase{"SubdirectoryNamedLikeAnIconFile",
+                                                    [](const HostTree& tree) {
+                                                      tree.file("A.ICN", IconBytes());
+                                                      tree.directory("X.ICN");
+                                                    },
+                                                    "C:\\",
+                                                    {"A.ICN", "X.ICN"},
+                                                    {"X.ICN"}},
+                                           // In a root the first entry found is examined like any other.
+                                           ScanCase{"RootKeepsItsFirstDirectoryAndDropsFiles",
+                                                    [](const HostTree& tree) {
+                                                      tree.directory("AAA");
+                                                      tree.file("B.TXT", {1});
+                                                      tree.directory("CCC");
+                                                    },
+                                                    "C:\\",
+                                                    {},
+                                                    {"AAA", "CCC"}},
+                                           ScanCase{"SubdirectoryListsParentFirstAndNeverItself",
+                                                    [](const HostTree& tree) {
+                                                      tree.directory("ICONS/SUB");
+                                                      tree.file("ICONS/B.ICN", IconBytes());
+                                                    },
+                                                    "C:\\ICONS",
+                                                    {"B.ICN"},
+                                                    {"..", "SUB"}},
+                                           ScanCase{"HundredOf150SubdirectoriesInARoot",
+                                                    [](const HostTree& tree) {
+                                                      for (int n = 1; n <= 150; ++n)
+                                                        tree.directory(NumberedName("D", n, ""));
+                                                    },
+                                                    "C:\\",
+                                                    {},
+                                                    Numbered("D", 1, 100, "")},
+                                           ScanCase{"ParentCountsTowardsTheHundredBelowARoot",
+                                                    [](const HostTree& tree) {
+                                                      for (int n = 1; n <= 150; ++n)
+                                                        tree.directory("SUB/" + NumberedName("D", n, ""));
+                                                    },
+                                                    "C:\\SUB",
+                                                    {},
+                                                    Cat({".."}, Numbered("D", 1, 99, ""))}),
+                         CaseName());
 
 struct HiddenCase {
   const char* name;
@@ -179,12 +200,11 @@ const std::vector<std::string> kAllDirectories = {"AAA", "BBB", "CCC"};
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, BrowserScanFaults,
-    ::testing::Values(FaultCase{"IconSearchFindsNothing", palmtop::DosCall::FindFirst, 1, {}, kAllDirectories},
-                      FaultCase{"IconSearchStopsAtTheSecond", palmtop::DosCall::FindNext, 1, {"Z1.ICN"},
-                                kAllDirectories},
-                      FaultCase{"DirectorySearchFindsNothing", palmtop::DosCall::FindFirst, 2, kAllFiles, {}},
-                      FaultCase{"AttributeQueryOfTheSecondDirectory", palmtop::DosCall::GetAttributes, 2, kAllFiles,
-                                {"AAA"}}),
+    ::testing::Values(
+        FaultCase{"IconSearchFindsNothing", palmtop::DosCall::FindFirst, 1, {}, kAllDirectories},
+        FaultCase{"IconSearchStopsAtTheSecond", palmtop::DosCall::FindNext, 1, {"Z1.ICN"}, kAllDirectories},
+        FaultCase{"DirectorySearchFindsNothing", palmtop::DosCall::FindFirst, 2, kAllFiles, {}},
+        FaultCase{"AttributeQueryOfTheSecondDirectory", palmtop::DosCall::GetAttributes, 2, kAllFiles, {"AAA"}}),
     CaseName());
 
 using BrowserScan = BrowserMachine;

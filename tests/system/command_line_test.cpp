@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "browser/scan.h"
+#include "case_name.h"
 #include "glyphary_run.h"
 #include "palmtop/frontend/session.h"
 #include "toolkit/text.h"
-#include "case_name.h"
 
 extern char** environ;
 
@@ -94,7 +94,7 @@ class Child {
   Finished wait() {
     Finished finished;
     int status = 0;
-    struct rusage usage{};
+    struct rusage usage {};
     wait4(pid_, &status, 0, &usage);
     if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
@@ -163,49 +163,136 @@ const CommandLineCase kCommandLineCases[] = {
      "",
      2,
      "glyphary: --drive 'c=icons/SUB': drive C: is given twice (see --help)"},
-    {"DriveOnAFile", {"--drive", "E=quit", "--keys", "quit"}, "", "", 2,
+    {"DriveOnAFile",
+     {"--drive", "E=quit", "--keys", "quit"},
+     "",
+     "",
+     2,
      "glyphary: --drive 'E=quit': 'quit' is not a directory (see --help)"},
-    {"DriveMissing", {"--drive", "E=gone", "--keys", "quit"}, "", "", 2,
+    {"DriveMissing",
+     {"--drive", "E=gone", "--keys", "quit"},
+     "",
+     "",
+     2,
      "glyphary: --drive 'E=gone': 'gone' does not exist (see --help)"},
     {"ScaleBelowOne", {"--scale", "0"}, "", "", 2, "glyphary: --scale '0': the scale must be at least 1 (see --help)"},
-    {"ScaleNotANumber", {"--scale=2x"}, "", "", 2, "glyphary: --scale '2x': the scale must be a whole number (see --help)"},
-    {"CaptureDirOnAFile", {"--capture-dir", "quit", "--keys", "quit"}, "", "", 2,
+    {"ScaleNotANumber",
+     {"--scale=2x"},
+     "",
+     "",
+     2,
+     "glyphary: --scale '2x': the scale must be a whole number (see --help)"},
+    {"CaptureDirOnAFile",
+     {"--capture-dir", "quit", "--keys", "quit"},
+     "",
+     "",
+     2,
      "glyphary: --capture-dir 'quit': 'quit' is not a directory (see --help)"},
-    {"PathAndDriveC", {"icons", "--drive", "C=icons"}, "", "", 2,
+    {"PathAndDriveC",
+     {"icons", "--drive", "C=icons"},
+     "",
+     "",
+     2,
      "glyphary: PATH 'icons' and --drive 'C=icons' both map drive C: (see --help)"},
     {"PathMissing", {"gone", "--keys", "quit"}, "", "", 2, "glyphary: PATH 'gone' does not exist (see --help)"},
     {"KeysOnADirectory", {"--keys", "icons"}, "", "", 2, "glyphary: --keys 'icons': not a regular file (see --help)"},
     {"KeysMissing", {"--keys", "gone"}, "", "", 2, "glyphary: --keys 'gone': no such file (see --help)"},
-    {"ScreenInAMissingDirectory", {"--keys", "quit", "--screen", "gone/screen.pbm"}, "", "", 2,
+    {"ScreenInAMissingDirectory",
+     {"--keys", "quit", "--screen", "gone/screen.pbm"},
+     "",
+     "",
+     2,
      "glyphary: --screen 'gone/screen.pbm': cannot write: No such file or directory"},
-    {"TraceOnADirectory", {"--keys", "quit", "--trace", "icons"}, "", "", 2,
+    {"TraceOnADirectory",
+     {"--keys", "quit", "--trace", "icons"},
+     "",
+     "",
+     2,
      "glyphary: --trace 'icons': cannot write: Is a directory"},
-    {"ShotThatCannotBeWritten", {"--keys", "script"}, "", "Tab shot:gone/shot.pbm F10", 4,
+    {"ShotThatCannotBeWritten",
+     {"--keys", "script"},
+     "",
+     "Tab shot:gone/shot.pbm F10",
+     4,
      "glyphary: cannot write gone/shot.pbm"},
-    {"ControlCharactersEscaped", {"--keys", "quit", "--start", "C:\\\x1b[31m\tX\n"}, "", "", 2,
+    {"ControlCharactersEscaped",
+     {"--keys", "quit", "--start", "C:\\\x1b[31m\tX\n"},
+     "",
+     "",
+     2,
      "glyphary: --start 'C:\\\\x1b[31m\\tX\\n': the start directory does not exist"},
-    {"StrayBytesEscaped", {"--bo\xff\xc2\x9bgus"}, "", "", 2, "glyphary: unknown option --bo\\xff\\xc2\\x9bgus (see --help)"},
-    {"LongValueCut", {"--machine", std::string(100, 'x')}, "", "", 2,
+    {"StrayBytesEscaped",
+     {"--bo\xff\xc2\x9bgus"},
+     "",
+     "",
+     2,
+     "glyphary: unknown option --bo\\xff\\xc2\\x9bgus (see --help)"},
+    {"LongValueCut",
+     {"--machine", std::string(100, 'x')},
+     "",
+     "",
+     2,
      "glyphary: --machine '" + std::string(60, 'x') + "...': unknown machine (200lx, 100lx or pc) (see --help)"},
-    {"UnknownTokenNamesItsLine", {"--keys", "script"}, "", "Tab\n# a comment \"\n  Foo\x1b F10", 2,
+    {"UnknownTokenNamesItsLine",
+     {"--keys", "script"},
+     "",
+     "Tab\n# a comment \"\n  Foo\x1b F10",
+     2,
      "glyphary: key script line 3: unknown token 'Foo\\x1b'"},
-    {"TypedTextTooLong", {"--keys", "script"}, "", "Tab\n" + kLongText, 2,
+    {"TypedTextTooLong",
+     {"--keys", "script"},
+     "",
+     "Tab\n" + kLongText,
+     2,
      "glyphary: key script line 2: text longer than 4096 characters: '\"" + std::string(59, 'a') + "...'"},
     {"TypedTextAtTheLimit", {"--keys", "script"}, "", "\"" + std::string(4096, 'a') + "\" F10", 0, ""},
-    {"UnterminatedText", {"--keys", "script"}, "", "Tab \"abc", 2, "glyphary: key script line 1: unterminated text '\"abc'"},
-    {"SettingsFileBadLine", {"--keys", "quit"}, "# mine\n\nmachine = 100lx\nscale = big\n", "", 2,
+    {"UnterminatedText",
+     {"--keys", "script"},
+     "",
+     "Tab \"abc",
+     2,
+     "glyphary: key script line 1: unterminated text '\"abc'"},
+    {"SettingsFileBadLine",
+     {"--keys", "quit"},
+     "# mine\n\nmachine = 100lx\nscale = big\n",
+     "",
+     2,
      "glyphary: cfg/glyphary/glyphary.conf line 4: scale 'big': the scale must be a whole number (see --help)"},
-    {"SettingsFileUnknownOption", {"--keys", "quit"}, "colour = green\n", "", 2,
+    {"SettingsFileUnknownOption",
+     {"--keys", "quit"},
+     "colour = green\n",
+     "",
+     2,
      "glyphary: cfg/glyphary/glyphary.conf line 1: unknown option 'colour' (see --help)"},
-    {"SettingsFileRefusesKeys", {"--keys", "quit"}, "keys = quit\n", "", 2,
+    {"SettingsFileRefusesKeys",
+     {"--keys", "quit"},
+     "keys = quit\n",
+     "",
+     2,
      "glyphary: cfg/glyphary/glyphary.conf line 1: 'keys' belongs on the command line (see --help)"},
-    {"SettingsFileFlagWithValue", {"--keys", "quit"}, "fullscreen = yes\n", "", 2,
+    {"SettingsFileFlagWithValue",
+     {"--keys", "quit"},
+     "fullscreen = yes\n",
+     "",
+     2,
      "glyphary: cfg/glyphary/glyphary.conf line 1: 'fullscreen' takes no value (a line of its own) (see --help)"},
-    {"SettingsFileDriveTwice", {"--keys", "quit"}, "drive = E=icons\ndrive = e=icons\n", "", 2,
+    {"SettingsFileDriveTwice",
+     {"--keys", "quit"},
+     "drive = E=icons\ndrive = e=icons\n",
+     "",
+     2,
      "glyphary: cfg/glyphary/glyphary.conf line 2: drive 'e=icons': drive E: is given twice (see --help)"},
-    {"SettingsFileDriveMissing", {"--keys", "quit"}, "drive = E=gone\n", "", 2,
+    {"SettingsFileDriveMissing",
+     {"--keys", "quit"},
+     "drive = E=gone\n",
+     "",
+     2,
      "glyphary: cfg/glyphary/glyphary.conf line 1: drive 'E=gone': 'gone' does not exist (see --help)"},
-    {"SettingsFileGood", {"--keys", "quit"}, "machine = 100lx\n  drive=E=icons,ro  \nfullscreen\nscale = 2\n", "", 0,
+    {"SettingsFileGood",
+     {"--keys", "quit"},
+     "machine = 100lx\n  drive=E=icons,ro  \nfullscreen\nscale = 2\n",
+     "",
+     0,
      ""},
     {"CommandLineDriveOverTheFile", {"--drive", "C=icons", "--keys", "quit"}, "drive = C=gone\n", "", 0, ""},
     {"PathOverTheFilesDriveC", {"icons", "--keys", "quit"}, "drive = C=gone\nstart = C:\\GONE\n", "", 0, ""},
@@ -220,8 +307,7 @@ TEST_P(CommandLineTable, ExitsWithItsStatusAndFirstLine) {
   EXPECT_EQ(finished.firstLine(), c.firstLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTable, ::testing::ValuesIn(kCommandLineCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTable, ::testing::ValuesIn(kCommandLineCases), CaseName());
 
 // What a run sees through PATH, the settings file and the command line.
 TEST_F(CommandLine, PathMapsItsDirectoryAsDriveCAndStartsInItsRoot) {
@@ -237,16 +323,17 @@ TEST_F(CommandLine, PathMapsItsDirectoryAsDriveCAndStartsInItsRoot) {
 }
 
 TEST_F(CommandLine, SettingsFileGivesTheDefaultsAndTheCommandLineWins) {
-  WriteText(tree.path("cfg/glyphary/glyphary.conf"),
-            "machine = 100lx\ndrive = E=" + tree.path("icons").string() + ",ro\nscale = 2\nfullscreen\n"
-            "capture-dir = " + tree.root().string() + "\nenv = WHO=file\n");
+  WriteText(tree.path("cfg/glyphary/glyphary.conf"), "machine = 100lx\ndrive = E=" + tree.path("icons").string() +
+                                                         ",ro\nscale = 2\nfullscreen\n"
+                                                         "capture-dir = " +
+                                                         tree.root().string() + "\nenv = WHO=file\n");
   setenv("XDG_CONFIG_HOME", tree.path("cfg").c_str(), 1);
   palmtop::Options fromFile, overridden;
   std::string error;
   bool parsed = palmtop::ParseOptions({}, fromFile, error) &&
-                palmtop::ParseOptions({"--machine", "200lx", "--scale", "3", "--drive", "E=" + tree.root().string(),
-                                       "--env", "WHO=line"},
-                                      overridden, error);
+                palmtop::ParseOptions(
+                    {"--machine", "200lx", "--scale", "3", "--drive", "E=" + tree.root().string(), "--env", "WHO=line"},
+                    overridden, error);
   setenv("XDG_CONFIG_HOME", "/nonexistent/glyphary-tests", 1);
   ASSERT_TRUE(parsed) << error;
   EXPECT_EQ(fromFile.profile, palmtop::MachineProfile::Hp100Lx);
@@ -324,7 +411,8 @@ TEST_F(CommandLine, AHugeKeyScriptTakesLittleMemory) {
   Finished huge = run({"--keys", "huge"});
   EXPECT_EQ(small.status, palmtop::kExitNormal);
   EXPECT_EQ(huge.status, palmtop::kExitNormal) << huge.errors;
-  EXPECT_LT(huge.peakKilobytes - small.peakKilobytes, 16 * 1024) << small.peakKilobytes << " KB, then " << huge.peakKilobytes;
+  EXPECT_LT(huge.peakKilobytes - small.peakKilobytes, 16 * 1024)
+      << small.peakKilobytes << " KB, then " << huge.peakKilobytes;
 
   // Standard input is copied to a temporary file, not to memory.
   Finished fromInput = Child(tree.root(), {"--keys", "-"}, {}, tree.path("huge")).wait();
@@ -359,6 +447,8 @@ TEST_P(StoppingSignal, LeavesNoRomDriveBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& tested) { return std::string(sigabbrev_np(tested.param)); });
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                           return std::string(sigabbrev_np(tested.param));
+                         });
 
 }  // namespace

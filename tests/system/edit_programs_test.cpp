@@ -260,7 +260,7 @@ TEST_F(BuiltInPrograms, EditorTellsWhetherItHoldsUnsavedChanges) {
       {"\" \"", true},
       {"\" \" \" \"", false},  // toggled back
       {"\"s\" Right \"c\"", true},
-      {"\" \" Esc", true},     // at the question whether to leave without saving
+      {"\" \" Esc", true},   // at the question whether to leave without saving
       {"\" \" F10", false},  // saved, and the editor has ended: no key wait of its own
   };
   for (const Case& c : cases) {

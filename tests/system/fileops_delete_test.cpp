@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "browser/scan.h"
+#include "case_name.h"
 #include "fileops_support.h"
 #include "shell/startup.h"
 #include "toolkit/keys.h"
-#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -49,16 +49,16 @@ TEST_P(DeleteChoice, DeletesOnlyOnOk) {
   EXPECT_EQ(Beeps(done), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DeleteChoice,
-    ::testing::Values(ChoiceCase{"EnterAfterTabToOk", "Tab Enter", true},
-                      ChoiceCase{"EnterAfterShiftTabToOk", "S-Tab Enter", true}, ChoiceCase{"F8", "F8", true},
-                      ChoiceCase{"F8AtCancel", "Tab Tab F8", true}, ChoiceCase{"EnterAtCancel", "Enter", false},
-                      ChoiceCase{"F9", "F9", false}, ChoiceCase{"Esc", "Esc", false},
-                      ChoiceCase{"F9AtOk", "Tab F9", false}, ChoiceCase{"EscAtOk", "Tab Esc", false},
-                      ChoiceCase{"EnterAfterTabRoundToCancel", "Tab Tab Enter", false},
-                      ChoiceCase{"OtherKeysDoNothing", "Up Down \"x\" BS F1 Enter", false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, DeleteChoice,
+                         ::testing::Values(ChoiceCase{"EnterAfterTabToOk", "Tab Enter", true},
+                                           ChoiceCase{"EnterAfterShiftTabToOk", "S-Tab Enter", true},
+                                           ChoiceCase{"F8", "F8", true}, ChoiceCase{"F8AtCancel", "Tab Tab F8", true},
+                                           ChoiceCase{"EnterAtCancel", "Enter", false}, ChoiceCase{"F9", "F9", false},
+                                           ChoiceCase{"Esc", "Esc", false}, ChoiceCase{"F9AtOk", "Tab F9", false},
+                                           ChoiceCase{"EscAtOk", "Tab Esc", false},
+                                           ChoiceCase{"EnterAfterTabRoundToCancel", "Tab Tab Enter", false},
+                                           ChoiceCase{"OtherKeysDoNothing", "Up Down \"x\" BS F1 Enter", false}),
+                         CaseName());
 
 TEST_F(Delete, DialogAsksWithCancelFocused) {
   GlypharyRun open = run(kToFiles + "F5");
@@ -102,25 +102,28 @@ TEST_P(DeleteRefusal, ShowsTheWriteProtectedBoxAndKeepsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteRefusal,
-    ::testing::Values(
-        RefusalCase{"ReadOnlyFile",
-                    [](Delete& test) {
-                      std::filesystem::permissions(test.c.path("A.ICN"), std::filesystem::perms::owner_write,
-                                                   std::filesystem::perm_options::remove);
-                    },
-                    "F5", "A.ICN"},
-        RefusalCase{"DriveD",
-                    [](Delete& test) {
-                      test.c.file("D/A.ICN", IconBytes());
-                      test.more = {"--drive", "D=" + test.c.path("D").string(), "--start", "D:\\"};
-                    },
-                    "F5", "D/A.ICN"},
-        RefusalCase{"WriteProtectedDrive", [](Delete& test) { test.cProtected = true; }, "F5 F8", "A.ICN"},
-        RefusalCase{"FailedDelete",
-                    [](Delete& test) {
-                      test.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Delete, 1, 5); };
-                    },
-                    "F5 F8", "A.ICN"}),
+    ::testing::Values(RefusalCase{"ReadOnlyFile",
+                                  [](Delete& test) {
+                                    std::filesystem::permissions(test.c.path("A.ICN"),
+                                                                 std::filesystem::perms::owner_write,
+                                                                 std::filesystem::perm_options::remove);
+                                  },
+                                  "F5", "A.ICN"},
+                      RefusalCase{"DriveD",
+                                  [](Delete& test) {
+                                    test.c.file("D/A.ICN", IconBytes());
+                                    test.more = {"--drive", "D=" + test.c.path("D").string(), "--start", "D:\\"};
+                                  },
+                                  "F5", "D/A.ICN"},
+                      RefusalCase{"WriteProtectedDrive", [](Delete& test) { test.cProtected = true; }, "F5 F8",
+                                  "A.ICN"},
+                      RefusalCase{"FailedDelete",
+                                  [](Delete& test) {
+                                    test.planFaults = [](palmtop::DosFaultPlan& plan) {
+                                      plan.failAt(palmtop::DosCall::Delete, 1, 5);
+                                    };
+                                  },
+                                  "F5 F8", "A.ICN"}),
     CaseName());
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "browser/preview.h"
 #include "browser/scan.h"
+#include "case_name.h"
 #include "fileops_support.h"
 #include "toolkit/keys.h"
-#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -89,28 +89,28 @@ TEST_P(ThroughAShortName, ActsOnTheHostFileBehindIt) {
 // made it under.
 INSTANTIATE_TEST_SUITE_P(
     Commands, ThroughAShortName,
-    ::testing::Values(
-        CommandCase{"Delete", "F5 F8", "C:\\", {{'C', "my diagonal icon.icn", {}}}},
-        CommandCase{"RenameToAPlainName",
-                    "F4 \"new.icn\" Enter",
-                    "C:\\",
-                    {{'C', "NEW.ICN", kLong}, {'C', "my diagonal icon.icn", {}}}},
-        CommandCase{"MoveIntoAShortNamedDirectory",
-                    "F3 Enter F8",
-                    "C:\\LONGDI~1",
-                    {{'C', "long directory name/MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", {}}}},
-        CommandCase{"CopyIntoAnotherDirectory",
-                    "F6 Down Enter F8",
-                    "C:\\SUB",
-                    {{'C', "SUB/MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", kLong}}},
-        CommandCase{"CopyToAnotherDrive",
-                    "F6 " + kToDriveE + "F8",
-                    "E:\\",
-                    {{'E', "MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", kLong}}},
-        CommandCase{"MoveToAnotherDrive",
-                    "F3 " + kToDriveE + "F8",
-                    "E:\\",
-                    {{'E', "MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", {}}}}),
+    ::testing::Values(CommandCase{"Delete", "F5 F8", "C:\\", {{'C', "my diagonal icon.icn", {}}}},
+                      CommandCase{"RenameToAPlainName",
+                                  "F4 \"new.icn\" Enter",
+                                  "C:\\",
+                                  {{'C', "NEW.ICN", kLong}, {'C', "my diagonal icon.icn", {}}}},
+                      CommandCase{
+                          "MoveIntoAShortNamedDirectory",
+                          "F3 Enter F8",
+                          "C:\\LONGDI~1",
+                          {{'C', "long directory name/MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", {}}}},
+                      CommandCase{"CopyIntoAnotherDirectory",
+                                  "F6 Down Enter F8",
+                                  "C:\\SUB",
+                                  {{'C', "SUB/MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", kLong}}},
+                      CommandCase{"CopyToAnotherDrive",
+                                  "F6 " + kToDriveE + "F8",
+                                  "E:\\",
+                                  {{'E', "MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", kLong}}},
+                      CommandCase{"MoveToAnotherDrive",
+                                  "F3 " + kToDriveE + "F8",
+                                  "E:\\",
+                                  {{'E', "MYDIAG~1.ICN", kLong}, {'C', "my diagonal icon.icn", {}}}}),
     CaseName());
 
 // A link that leads out of the drive is not listed under any name; one

@@ -10,9 +10,9 @@
 #include "browser/bars.h"
 #include "browser/scan.h"
 #include "browser_support.h"
+#include "case_name.h"
 #include "fileops_support.h"
 #include "toolkit/keys.h"
-#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -96,14 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
         // F10 enters the same pane again; Tab and Shift-Tab switch panes.
         CarryCase{"F10IsIgnored", "F3 F10 Enter F10 F8", "C:\\SUB", {{'C', "SUB/A.ICN", kA}}},
         CarryCase{"TabAndBack", "F6 Tab S-Tab Enter F8", "C:\\SUB", {{'C', "SUB/A.ICN", kA}}},
-        CarryCase{"UpToTheParent", "F3 Enter F8", "C:\\", {{'C', "SUB/A.ICN", {}}, {'C', "A.ICN", kSubA}},
+        CarryCase{"UpToTheParent",
+                  "F3 Enter F8",
+                  "C:\\",
+                  {{'C', "SUB/A.ICN", {}}, {'C', "A.ICN", kSubA}},
                   [](MoveCopy& test) {
                     fs::remove(test.c.path("A.ICN"));
                     test.c.file("SUB/A.ICN", IconBytes(kSubA));
                     test.more = {"--start", "C:\\SUB"};
                   }},
         // Drive D: is not asked for its free space.
-        CarryCase{"DriveDSkipsTheFreeSpaceTest", "F6 Tab Down Down Down Enter F8", "D:\\", {{'E', "A.ICN", kA}},
+        CarryCase{"DriveDSkipsTheFreeSpaceTest",
+                  "F6 Tab Down Down Down Enter F8",
+                  "D:\\",
+                  {{'E', "A.ICN", kA}},
                   [](MoveCopy& test) {
                     test.more = {"--drive", "D=" + test.e.root().string()};
                     test.planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::FreeSpace, 1, 15); };
@@ -181,39 +187,77 @@ void PlanFaults(MoveCopy& t, std::function<void(DosFaultPlan&)> plan) { t.planFa
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failure,
     ::testing::Values(
-        FailureCase{"OntoItself", "F6 F8", {{170, 80, "File Cannot be copied onto itself!!"}}, "C:\\",
-                    {{'C', "A.ICN", kA}}},
+        FailureCase{
+            "OntoItself", "F6 F8", {{170, 80, "File Cannot be copied onto itself!!"}}, "C:\\", {{'C', "A.ICN", kA}}},
         FailureCase{"OntoTheSameNameInTheDestination",
                     "F3 Enter F8",
                     {{170, 80, "File Cannot be copied onto itself!!"}},
                     "C:\\SUB",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", kSubA}},
                     [](MoveCopy& test) { test.c.file("SUB/A.ICN", IconBytes(kSubA)); }},
-        FailureCase{"DriveNotPresent", "F6 Enter F8", {{265, 80, "Disk Full!!"}}, "C:\\",
-                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::FreeSpace, 1, 15); }); }},
-        FailureCase{"WriteProtectedDrive", "F3 " + kToDriveE + "F8", CopyFailedBox(), "C:\\",
-                    {{'C', "A.ICN", kA}, {'E', "A.ICN", {}}}, [](MoveCopy& test) { test.eProtected = true; }},
-        FailureCase{"WriteProtectedDriveD", "F3 Tab Down Down Down Enter F8", CopyFailedBox(), "C:\\",
+        FailureCase{
+            "DriveNotPresent",
+            "F6 Enter F8",
+            {{265, 80, "Disk Full!!"}},
+            "C:\\",
+            {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+            [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::FreeSpace, 1, 15); }); }},
+        FailureCase{"WriteProtectedDrive",
+                    "F3 " + kToDriveE + "F8",
+                    CopyFailedBox(),
+                    "C:\\",
                     {{'C', "A.ICN", kA}, {'E', "A.ICN", {}}},
-                    [](MoveCopy& test) { test.more = {"--drive", "D=" + test.e.root().string() + ",ro"}; }},
-        FailureCase{"ShortWrite", "F3 Enter F8", CopyFailedBox(), "C:\\", {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+                    [](MoveCopy& test) { test.eProtected = true; }},
+        FailureCase{"WriteProtectedDriveD",
+                    "F3 Tab Down Down Down Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
+                    {{'C', "A.ICN", kA}, {'E', "A.ICN", {}}},
+                    [](MoveCopy& test) {
+                      test.more = {"--drive", "D=" + test.e.root().string() + ",ro"};
+                    }},
+        FailureCase{"ShortWrite",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.shortWriteAt(1, 199); }); }},
-        FailureCase{"FailedWrite", "F3 Enter F8", CopyFailedBox(), "C:\\", {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+        FailureCase{"FailedWrite",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Write, 1, 5); }); }},
-        FailureCase{"FailedRead", "F3 Enter F8", CopyFailedBox(), "C:\\", {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+        FailureCase{"FailedRead",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
+                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Read, 2, 5); }); }},
-        FailureCase{"FailedCloseOfTheSource", "F3 Enter F8", CopyFailedBox(), "C:\\",
+        FailureCase{"FailedCloseOfTheSource",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 2, 6); }); }},
-        FailureCase{"FailedCloseOfTheNewFile", "F3 Enter F8", CopyFailedBox(), "C:\\",
+        FailureCase{"FailedCloseOfTheNewFile",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 3, 5); }); }},
         // What the host reports wrong below DOS: the Move keeps its source.
-        FailureCase{"HostCloseOfTheNewFileFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
-                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 3, EIO); }); }},
-        FailureCase{"HostReadFailsAfterPartOfTheFile", "F3 Enter F8", CopyFailedBox(), "C:\\",
+        FailureCase{
+            "HostCloseOfTheNewFileFails",
+            "F3 Enter F8",
+            CopyFailedBox(),
+            "C:\\",
+            {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+            [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 3, EIO); }); }},
+        FailureCase{"HostReadFailsAfterPartOfTheFile",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) {
                       PlanFaults(test, [](DosFaultPlan& p) {
@@ -221,21 +265,35 @@ INSTANTIATE_TEST_SUITE_P(
                         p.hostFailsAt(HostCall::Read, 3, EIO);
                       });
                     }},
-        FailureCase{"HostSyncOfTheNewFileFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
+        FailureCase{"HostSyncOfTheNewFileFails",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }); }},
-        FailureCase{"HostSyncOfTheDestinationFails", "F3 Enter F8", CopyFailedBox(), "C:\\",
+                    [](MoveCopy& test) {
+                      PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); });
+                    }},
+        FailureCase{"HostSyncOfTheDestinationFails",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) {
                       PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); });
                     }},
-        FailureCase{"FailedCreate", "F3 Enter F8", CopyFailedBox(), "C:\\",
+        FailureCase{"FailedCreate",
+                    "F3 Enter F8",
+                    CopyFailedBox(),
+                    "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Create, 1, 4); }); }},
         // A directory whose name ends in .ICN is listed as an icon file but
         // cannot be read: nothing is created in the destination.
-        FailureCase{"SourceCannotBeRead", "Down Down F3 " + kToDriveE + "F8",
-                    CopyFailedBox("DIR.ICN", "File cannot be read!"), "C:\\", {{'E', "DIR.ICN", {}}},
+        FailureCase{"SourceCannotBeRead",
+                    "Down Down F3 " + kToDriveE + "F8",
+                    CopyFailedBox("DIR.ICN", "File cannot be read!"),
+                    "C:\\",
+                    {{'E', "DIR.ICN", {}}},
                     [](MoveCopy& test) { test.c.directory("DIR.ICN"); }},
         // The copy is made, the read-only source cannot be erased: the file
         // then stands in both places.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "browser/scan.h"
+#include "case_name.h"
 #include "fileops/commands.h"
 #include "fileops_support.h"
 #include "toolkit/keys.h"
-#include "case_name.h"
 
 namespace fileops_test {
 namespace {
@@ -43,28 +43,26 @@ TEST_P(RenameKeys, GivesTheTypedName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typing, RenameKeys,
-    ::testing::Values(
-        NameCase{"Enter", "\"NEW.ICN\" Enter", "NEW.ICN"},
-        NameCase{"EverySignAllowed", "\"x_$!#&-@.`~a\" Enter", "X_$!#&-@.`~A"},
-        // Refused characters are dropped; the rest of the name is typed on.
-        NameCase{"RefusedCharactersDropped", "\"N %(:\\*?)'^{}E.ICN\" Enter", "NE.ICN"},
-        NameCase{"TwelveCharactersAtMost", "\"ABCDEFGH.ICNX\" Enter", "ABCDEFGH.ICN"},
-        NameCase{"Backspace", "BS BS \"AX\" BS \"B.ICN\" Enter", "AB.ICN"},
-        // Typed, B (42h) and C (43h) are letters, not F8 and F9; Ctrl-O is
-        // not Shift-Tab.
-        NameCase{"TypedCodesOfExtendedKeys", "\"CB\" raw:0F:18 \"C.ICN\" Enter", "CBC.ICN"},
-        NameCase{"F8", "\"F.ICN\" F8", "F.ICN"},
-        NameCase{"NoExtension", "\"NOEXT\" Enter", "NOEXT"},
-        // The name stays while the focus visits the buttons.
-        NameCase{"NameStaysOverTabAndBack", "\"AB\" Tab S-Tab \"C.ICN\" Enter", "ABC.ICN"},
-        NameCase{"NameStaysOverTabRound", "\"AB\" Tab Tab Tab \"D.ICN\" Enter", "ABD.ICN"},
-        NameCase{"EnterAtOk", "\"T.ICN\" Tab Enter", "T.ICN"},
-        NameCase{"OtherKeysAtOkDoNothing", "\"T.ICN\" Tab \"x\" Up F1 Enter", "T.ICN"},
-        NameCase{"F8AtCancel", "\"T.ICN\" S-Tab F8", "T.ICN"},
-        NameCase{"EnterAtCancel", "\"T.ICN\" S-Tab Enter", ""},
-        NameCase{"EscAtCancel", "\"T.ICN\" S-Tab Esc", ""}, NameCase{"EscAtOk", "\"T.ICN\" Tab Esc", ""},
-        NameCase{"F9", "\"T.ICN\" F9", ""}, NameCase{"Esc", "\"T.ICN\" Esc", ""},
-        NameCase{"F9AtOk", "\"T.ICN\" Tab F9", ""}),
+    ::testing::Values(NameCase{"Enter", "\"NEW.ICN\" Enter", "NEW.ICN"},
+                      NameCase{"EverySignAllowed", "\"x_$!#&-@.`~a\" Enter", "X_$!#&-@.`~A"},
+                      // Refused characters are dropped; the rest of the name is typed on.
+                      NameCase{"RefusedCharactersDropped", "\"N %(:\\*?)'^{}E.ICN\" Enter", "NE.ICN"},
+                      NameCase{"TwelveCharactersAtMost", "\"ABCDEFGH.ICNX\" Enter", "ABCDEFGH.ICN"},
+                      NameCase{"Backspace", "BS BS \"AX\" BS \"B.ICN\" Enter", "AB.ICN"},
+                      // Typed, B (42h) and C (43h) are letters, not F8 and F9; Ctrl-O is
+                      // not Shift-Tab.
+                      NameCase{"TypedCodesOfExtendedKeys", "\"CB\" raw:0F:18 \"C.ICN\" Enter", "CBC.ICN"},
+                      NameCase{"F8", "\"F.ICN\" F8", "F.ICN"}, NameCase{"NoExtension", "\"NOEXT\" Enter", "NOEXT"},
+                      // The name stays while the focus visits the buttons.
+                      NameCase{"NameStaysOverTabAndBack", "\"AB\" Tab S-Tab \"C.ICN\" Enter", "ABC.ICN"},
+                      NameCase{"NameStaysOverTabRound", "\"AB\" Tab Tab Tab \"D.ICN\" Enter", "ABD.ICN"},
+                      NameCase{"EnterAtOk", "\"T.ICN\" Tab Enter", "T.ICN"},
+                      NameCase{"OtherKeysAtOkDoNothing", "\"T.ICN\" Tab \"x\" Up F1 Enter", "T.ICN"},
+                      NameCase{"F8AtCancel", "\"T.ICN\" S-Tab F8", "T.ICN"},
+                      NameCase{"EnterAtCancel", "\"T.ICN\" S-Tab Enter", ""},
+                      NameCase{"EscAtCancel", "\"T.ICN\" S-Tab Esc", ""}, NameCase{"EscAtOk", "\"T.ICN\" Tab Esc", ""},
+                      NameCase{"F9", "\"T.ICN\" F9", ""}, NameCase{"Esc", "\"T.ICN\" Esc", ""},
+                      NameCase{"F9AtOk", "\"T.ICN\" Tab F9", ""}),
     CaseName());
 
 // An empty name and "." close the dialog as if nothing was asked.
@@ -127,19 +125,23 @@ const std::vector<BoxLine> kWriteProtectedBox = {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenameFailure,
-    ::testing::Values(
-        FailureCase{"ExistingName", [](Rename&) {}, {{170, 80, "Duplicate file name!!"}}},
-        FailureCase{"WriteProtectedDrive", [](Rename& test) { test.cProtected = true; }, kWriteProtectedBox},
-        FailureCase{"PathNotFound",
-                    [](Rename& test) {
-                      test.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Rename, 1, 3); };
-                    },
-                    kWriteProtectedBox},
-        FailureCase{"OtherErrorIsSilent",
-                    [](Rename& test) {
-                      test.planFaults = [](palmtop::DosFaultPlan& plan) { plan.failAt(palmtop::DosCall::Rename, 1, 17); };
-                    },
-                    {}}),
+    ::testing::Values(FailureCase{"ExistingName", [](Rename&) {}, {{170, 80, "Duplicate file name!!"}}},
+                      FailureCase{"WriteProtectedDrive", [](Rename& test) { test.cProtected = true; },
+                                  kWriteProtectedBox},
+                      FailureCase{"PathNotFound",
+                                  [](Rename& test) {
+                                    test.planFaults = [](palmtop::DosFaultPlan& plan) {
+                                      plan.failAt(palmtop::DosCall::Rename, 1, 3);
+                                    };
+                                  },
+                                  kWriteProtectedBox},
+                      FailureCase{"OtherErrorIsSilent",
+                                  [](Rename& test) {
+                                    test.planFaults = [](palmtop::DosFaultPlan& plan) {
+                                      plan.failAt(palmtop::DosCall::Rename, 1, 17);
+                                    };
+                                  },
+                                  {}}),
     CaseName());
 
 }  // namespace

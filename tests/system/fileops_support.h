@@ -80,7 +80,7 @@ class FileCommandTest : public ::testing::Test {
   HostTree e;
   bool cProtected = false;
   bool eProtected = false;
-  std::vector<std::string> more;  // further options: --start, other drives
+  std::vector<std::string> more;                           // further options: --start, other drives
   std::function<void(palmtop::DosFaultPlan&)> planFaults;  // for every run
 };
 

@@ -13,11 +13,11 @@
 
 #include "browser/preview.h"
 #include "browser/scan.h"
+#include "case_name.h"
 #include "harden_support.h"
 #include "platform/dos.h"
 #include "shell/startup.h"
 #include "toolkit/text.h"
-#include "case_name.h"
 
 namespace harden_test {
 namespace {
@@ -105,8 +105,8 @@ TEST_F(Changes, CurrentSubdirectoryDeleted) {
 // directory is back, C: lists what it holds now.
 TEST_F(Changes, DriveHostDirectoryRemovedWhileCurrent) {
   std::optional<uint8_t> iconErrorAfterDown;
-  GlypharyRun done = run(
-      "Tab Tab Down Tab Down Down Down Down Enter Up Up Enter Enter", [&](palmtop::Machine&, RunWatch& seen) {
+  GlypharyRun done =
+      run("Tab Tab Down Tab Down Down Down Down Enter Up Up Enter Enter", [&](palmtop::Machine&, RunWatch& seen) {
         seen.onKey = [&](int key) {
           if (key == 2) fs::remove_all(c.root());
           if (key == 3) iconErrorAfterDown = IconError;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 // again) lists BETA.ICN alone.
 struct CommandCase {
   const char* name;
-  std::string keys;             // from the command's key on, up to the open box
+  std::string keys;              // from the command's key on, up to the open box
   std::vector<const char*> box;  // its lines from (170,70) down; empty: no box
 };
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
@@ -189,7 +189,8 @@ TEST_P(FileGoneBeforeItsCommand, EndsQuietlyAndTheNextScanShowsIt) {
   bool boxShown = ScreenShowsText(*screenWithBox, 280, 31, kCell64, false, "*Error*");
   EXPECT_EQ(boxShown, !command.box.empty());
   for (size_t line = 0; line < command.box.size(); ++line) {
-    EXPECT_TRUE(ScreenShowsText(*screenWithBox, 170, static_cast<int>(70 + 15 * line), kCell64, true, command.box[line]))
+    EXPECT_TRUE(
+        ScreenShowsText(*screenWithBox, 170, static_cast<int>(70 + 15 * line), kCell64, true, command.box[line]))
         << command.box[line];
   }
   EXPECT_TRUE(Lists("C:\\", {"BETA.ICN"})) << CurrentDir.chars << " " << int(FileCount);
@@ -199,13 +200,12 @@ TEST_P(FileGoneBeforeItsCommand, EndsQuietlyAndTheNextScanShowsIt) {
   EXPECT_TRUE(KeepsEveryIcon(before, after, *watch));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, FileGoneBeforeItsCommand,
-    ::testing::Values(CommandCase{"Delete", "F5 F8", {"Cannot"}},
-                      CommandCase{"Rename", "F4 \"NEW.ICN\" Enter", {}},
-                      CommandCase{"Copy", "F6 " + kToDriveE + "F8", {"Cannot Move/Copy"}},
-                      CommandCase{"Move", "F3 " + kToDriveE + "F8", {"Cannot Move/Copy"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Commands, FileGoneBeforeItsCommand,
+                         ::testing::Values(CommandCase{"Delete", "F5 F8", {"Cannot"}},
+                                           CommandCase{"Rename", "F4 \"NEW.ICN\" Enter", {}},
+                                           CommandCase{"Copy", "F6 " + kToDriveE + "F8", {"Cannot Move/Copy"}},
+                                           CommandCase{"Move", "F3 " + kToDriveE + "F8", {"Cannot Move/Copy"}}),
+                         CaseName());
 
 // The icon editor is started on a file that went after its preview; the
 // editor says so and waits for a key, and the rescan that follows lists
@@ -221,8 +221,8 @@ TEST_F(Changes, FileGoneBeforeEdit) {
 // A file cut short after the scan is moved as it is now: whole, and erased
 // only once the new file holds every byte of it.
 TEST_F(Changes, FileCutShortBeforeAMove) {
-  GlypharyRun done =
-      runChanging(kToFiles + "F3 " + kToDriveE + "F8", kKeysToFiles, [this] { fs::resize_file(c.path("ALPHA.ICN"), 150); });
+  GlypharyRun done = runChanging(kToFiles + "F3 " + kToDriveE + "F8", kKeysToFiles,
+                                 [this] { fs::resize_file(c.path("ALPHA.ICN"), 150); });
   std::vector<uint8_t> cut = IconBytes(kAlpha);
   cut.resize(150);
   EXPECT_EQ(e.read("ALPHA.ICN"), cut);

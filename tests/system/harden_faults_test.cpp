@@ -18,11 +18,11 @@
 
 #include "browser/preview.h"
 #include "browser/scan.h"
+#include "case_name.h"
 #include "harden_support.h"
 #include "palmtop/dos/dos_faults.h"
 #include "platform/dos.h"
 #include "shell/startup.h"
-#include "case_name.h"
 
 namespace harden_test {
 namespace {
@@ -59,8 +59,8 @@ struct HostFile {
 
 struct FailureCase {
   const char* name;
-  std::string keys;     // from the Files list on; the run ends with the box open
-  int planAt;           // the key at which the fault is planned
+  std::string keys;  // from the Files list on; the run ends with the box open
+  int planAt;        // the key at which the fault is planned
   std::function<void(DosFaultPlan&)> plan;
   std::vector<BoxLine> box;  // empty: the failure is silent
   std::vector<HostFile> files;
@@ -106,33 +106,62 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The attributes count as 0, so the question is asked; DOS still
         // refuses to delete the read-only file.
-        FailureCase{"DeleteOfAReadOnlyFileWhoseAttributesCannotBeRead", "F5 F8", 0,
-                    FailAt(DosCall::GetAttributes, 1, kDosAccessDenied), kCannotDeleteAlpha,
+        FailureCase{"DeleteOfAReadOnlyFileWhoseAttributesCannotBeRead",
+                    "F5 F8",
+                    0,
+                    FailAt(DosCall::GetAttributes, 1, kDosAccessDenied),
+                    kCannotDeleteAlpha,
                     {{'C', "ALPHA.ICN", kAlpha}},
                     [](FaultRun& test) {
                       std::filesystem::permissions(test.c.path("ALPHA.ICN"), std::filesystem::perms::owner_write,
                                                    std::filesystem::perm_options::remove);
                     }},
-        FailureCase{"DeleteOnAWriteProtectedDrive", "F5 F8", 0, FailAt(DosCall::Delete, 1, kDosWriteProtected),
-                    kCannotDeleteAlpha, {{'C', "ALPHA.ICN", kAlpha}, {'C', "BETA.ICN", kBeta}}},
-        FailureCase{"RenameOnAWriteProtectedDrive", "F4 \"NEW.ICN\" Enter", 0,
-                    FailAt(DosCall::Rename, 1, kDosWriteProtected),
-                    {{170, 70, "Cannot"}, {240, 70, "Rename ALPHA.ICN."}, {170, 85, "File or Drive is write protected!"}},
+        FailureCase{"DeleteOnAWriteProtectedDrive",
+                    "F5 F8",
+                    0,
+                    FailAt(DosCall::Delete, 1, kDosWriteProtected),
+                    kCannotDeleteAlpha,
+                    {{'C', "ALPHA.ICN", kAlpha}, {'C', "BETA.ICN", kBeta}}},
+        FailureCase{
+            "RenameOnAWriteProtectedDrive",
+            "F4 \"NEW.ICN\" Enter",
+            0,
+            FailAt(DosCall::Rename, 1, kDosWriteProtected),
+            {{170, 70, "Cannot"}, {240, 70, "Rename ALPHA.ICN."}, {170, 85, "File or Drive is write protected!"}},
+            {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
+        FailureCase{"RenameRefusedByDos",
+                    "F4 \"NEW.ICN\" Enter",
+                    0,
+                    FailAt(DosCall::Rename, 1, kDosAccessDenied),
+                    {{170, 80, "Duplicate file name!!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
-        FailureCase{"RenameRefusedByDos", "F4 \"NEW.ICN\" Enter", 0, FailAt(DosCall::Rename, 1, kDosAccessDenied),
-                    {{170, 80, "Duplicate file name!!"}}, {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
-        FailureCase{"RenameOfAFileThatWentIsSilent", "F4 \"NEW.ICN\" Enter", 0,
-                    FailAt(DosCall::Rename, 1, kDosFileNotFound), {}, {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
-        FailureCase{"EraseOfAMoveFails", "F3 " + kToDriveE + "F8", 0, FailAt(DosCall::Delete, 1, kDosAccessDenied),
+        FailureCase{"RenameOfAFileThatWentIsSilent",
+                    "F4 \"NEW.ICN\" Enter",
+                    0,
+                    FailAt(DosCall::Rename, 1, kDosFileNotFound),
+                    {},
+                    {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
+        FailureCase{"EraseOfAMoveFails",
+                    "F3 " + kToDriveE + "F8",
+                    0,
+                    FailAt(DosCall::Delete, 1, kDosAccessDenied),
                     {{170, 70, "Cannot"}, {240, 70, "Erase ALPHA.ICN"}, {170, 85, "File or Drive is write protected!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", kAlpha}}},
-        FailureCase{"CopyWithoutFreeSpace", "F6 " + kToDriveE + "F8", 0, FailAt(DosCall::FreeSpace, 1, 0),
-                    {{265, 80, "Disk Full!!"}}, {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", {}}}},
-        FailureCase{"CopyWhoseSourceCannotBeOpened", "F6 " + kToDriveE + "F8", 0,
+        FailureCase{"CopyWithoutFreeSpace",
+                    "F6 " + kToDriveE + "F8",
+                    0,
+                    FailAt(DosCall::FreeSpace, 1, 0),
+                    {{265, 80, "Disk Full!!"}},
+                    {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", {}}}},
+        FailureCase{"CopyWhoseSourceCannotBeOpened",
+                    "F6 " + kToDriveE + "F8",
+                    0,
                     FailAt(DosCall::Open, 1, kDosAccessDenied),
                     {{170, 70, "Cannot Move/Copy"}, {340, 70, "ALPHA.ICN"}, {170, 85, "File cannot be read!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", {}}}},
-        FailureCase{"MoveWhoseWriteStoresNothing", "F3 " + kToDriveE + "F8", 0,
+        FailureCase{"MoveWhoseWriteStoresNothing",
+                    "F3 " + kToDriveE + "F8",
+                    0,
                     [](DosFaultPlan& plan) { plan.shortWriteAt(1, 0); },
                     {{170, 70, "Cannot Move/Copy"}, {340, 70, "ALPHA.ICN"}, {170, 85, "Drive is write protected!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", {}}}},
@@ -140,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         // current directory, then along the list, here the same directory):
         // the new file is only made where no file of the name exists, so the
         // source itself is not cut short.
-        FailureCase{"MoveOntoItselfWhoseNameSearchFails", "F3 F8", 0,
+        FailureCase{"MoveOntoItselfWhoseNameSearchFails",
+                    "F3 F8",
+                    0,
                     [](DosFaultPlan& plan) {
                       plan.failAt(DosCall::FindFirst, 1, kDosFileNotFound);
                       plan.failAt(DosCall::FindFirst, 2, kDosFileNotFound);
@@ -148,14 +179,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {{170, 70, "Cannot Move/Copy"}, {340, 70, "ALPHA.ICN"}, {170, 85, "Drive is write protected!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}},
         // The preview's failures: the file shows "*ERROR*" and Edit refuses it.
-        FailureCase{"PreviewCannotOpen", "Enter", -1, FailAt(DosCall::Open, 1, kDosAccessDenied),
+        FailureCase{"PreviewCannotOpen",
+                    "Enter",
+                    -1,
+                    FailAt(DosCall::Open, 1, kDosAccessDenied),
                     {{170, 70, "Cannot Edit ALPHA.ICN."}, {170, 85, "Wrong header or file corrupted!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}},
-        FailureCase{"PreviewCannotRead", "Enter", -1, FailAt(DosCall::Read, 1, kDosAccessDenied),
+        FailureCase{"PreviewCannotRead",
+                    "Enter",
+                    -1,
+                    FailAt(DosCall::Read, 1, kDosAccessDenied),
                     {{170, 70, "Cannot Edit ALPHA.ICN."}, {170, 85, "Wrong header or file corrupted!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}},
         // The editor is looked for in the current directory, then in D:\BIN.
-        FailureCase{"EditorCannotBeFound", "Enter", 0, FailAt(DosCall::FindFirst, 2, kDosPathNotFound),
+        FailureCase{"EditorCannotBeFound",
+                    "Enter",
+                    0,
+                    FailAt(DosCall::FindFirst, 2, kDosPathNotFound),
                     {{170, 75, "Sorry...This function is ONLY"}, {170, 90, "available on the HP200LX!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}}),
     CaseName());
@@ -184,12 +224,13 @@ TEST_F(FaultRun, FailedChangesOfDirectoryAndDrive) {
   EXPECT_TRUE(TextIs(CurrentDir, "C:\\SUB")) << CurrentDir.chars;
 
   // The Drive pane on E:, Enter.
-  GlypharyRun refused = runPlanned("Tab Down Down Down Down Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  GlypharyRun refused =
+      runPlanned("Tab Down Down Down Down Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "C:\\")) << CurrentDir.chars;
   EXPECT_TRUE(refused.traceHas("tone 930 90") || refused.traceHas("tone 931 90"));
   EXPECT_FALSE(ShowsErrorBox(refused));
-  GlypharyRun changed = runPlanned("Tab Down Down Down Down Enter Enter", 5,
-                                   FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  GlypharyRun changed =
+      runPlanned("Tab Down Down Down Down Enter Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "E:\\")) << CurrentDir.chars;
   EXPECT_TRUE(RanClean(*watch));
 }
@@ -215,7 +256,7 @@ TEST_F(FaultRun, RescanAfterADeleteThatFindsNothing) {
 // the scenarios that copy, each pair of those faults.
 struct Scenario {
   const char* name;
-  std::string keys;  // from the Files list on
+  std::string keys;                      // from the Files list on
   std::function<void(FaultRun&)> check;  // what the run without a fault must have done
   bool pairs = false;
 };
@@ -232,9 +273,9 @@ class FaultSweep : public FaultRun, public ::testing::WithParamInterface<Scenari
   // "access denied", and for a write also a write that stores nothing or
   // all but one byte, for a rename also "path not found".
   static std::vector<Fault> FaultsFor(const palmtop::DosFaultPlan& counted) {
-    static const char* const kNames[] = {"Open",   "Read",   "Write",           "Close",     "Create",
-                                         "Delete", "Rename", "ChangeDirectory", "FindFirst", "FindNext",
-                                         "GetAttributes", "FreeSpace"};
+    static const char* const kNames[] = {"Open",      "Read",     "Write",         "Close",
+                                         "Create",    "Delete",   "Rename",        "ChangeDirectory",
+                                         "FindFirst", "FindNext", "GetAttributes", "FreeSpace"};
     static_assert(std::size(kNames) == palmtop::kDosCallCount);
     std::vector<Fault> faults;
     for (size_t index = 0; index < palmtop::kDosCallCount; ++index) {
@@ -315,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Scenario{"Delete", "F5 F8 F10", [](FaultRun& test) { Absent(test.c, "ALPHA.ICN"); }},
         Scenario{"Rename", "F4 \"NEW.ICN\" Enter F10", [](FaultRun& test) { Holds(test.c, "NEW.ICN", kAlpha); }},
-        Scenario{"CopyToAnotherDrive", "F6 " + kToDriveE + "F8 F10", [](FaultRun& test) { Holds(test.e, "ALPHA.ICN", kAlpha); }},
+        Scenario{"CopyToAnotherDrive", "F6 " + kToDriveE + "F8 F10",
+                 [](FaultRun& test) { Holds(test.e, "ALPHA.ICN", kAlpha); }},
         Scenario{"MoveToAnotherDrive", "F3 " + kToDriveE + "F8 F10",
                  [](FaultRun& test) {
                    Holds(test.e, "ALPHA.ICN", kAlpha);
@@ -329,11 +371,14 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         Scenario{"MoveOntoItself", "F3 F8 Enter F10", [](FaultRun& test) { Holds(test.c, "ALPHA.ICN", kAlpha); }, true},
         // The editor sets the pixel under its cursor and saves with F10.
-        Scenario{"Edit", "Enter \"S\" F10 F10", [](FaultRun& test) { EXPECT_NE(test.c.read("ALPHA.ICN"), IconBytes(kAlpha)); }},
-        Scenario{"BrowseBothDrives", "Down Tab Tab Enter Tab Tab Tab Down Up Tab Tab Down Down Down Down Enter Tab "
-                                     "Up Up Enter F10",
+        Scenario{"Edit", "Enter \"S\" F10 F10",
+                 [](FaultRun& test) { EXPECT_NE(test.c.read("ALPHA.ICN"), IconBytes(kAlpha)); }},
+        Scenario{"BrowseBothDrives",
+                 "Down Tab Tab Enter Tab Tab Tab Down Up Tab Tab Down Down Down Down Enter Tab "
+                 "Up Up Enter F10",
                  [](FaultRun&) { EXPECT_EQ(BrowseMode, kBrowsing); }},
-        Scenario{"CommandsFromTheMenu", "Menu Down Down Down Down Enter F8 Menu Enter Down Down Enter \"N.ICN\" Enter F10",
+        Scenario{"CommandsFromTheMenu",
+                 "Menu Down Down Down Down Enter F8 Menu Enter Down Down Enter \"N.ICN\" Enter F10",
                  [](FaultRun& test) {
                    Absent(test.c, "ALPHA.ICN");
                    Holds(test.c, "N.ICN", kBeta);

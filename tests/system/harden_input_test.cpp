@@ -95,13 +95,14 @@ TEST_F(IconLengths, EveryLengthPreviewsExactlyOrShowsError) {
     int checked = 0;
     // The bar moves over every file; the preview is checked at each key the
     // Files pane reads.
-    GlypharyRun done = run(kToFiles + Repeat("Down", count - 1) + "F10", [&](palmtop::Machine& machine, RunWatch& seen) {
-      seen.onKey = [&](int key) {
-        if (key < kKeysToFiles) return;
-        checkPreview(machine.graphics);
-        ++checked;
-      };
-    });
+    GlypharyRun done =
+        run(kToFiles + Repeat("Down", count - 1) + "F10", [&](palmtop::Machine& machine, RunWatch& seen) {
+          seen.onKey = [&](int key) {
+            if (key < kKeysToFiles) return;
+            checkPreview(machine.graphics);
+            ++checked;
+          };
+        });
     ASSERT_EQ(FileCount, count);
     EXPECT_EQ(checked, count);
     EXPECT_EQ(done.status, palmtop::kExitNormal);
@@ -120,14 +121,16 @@ TEST_F(HardenRun, HostNamesDosCannotHoldShowUnderShortNames) {
   fs::remove_all(c.path("SUB"));
   fs::remove(c.path("ALPHA.ICN"));
   fs::remove(c.path("BETA.ICN"));
-  const std::vector<std::string> unheld = {
-      "\xff\xfe.ICN",  "BAD\x80.ICN",   "A\x01.ICN",        "TAB\t.ICN",         "LINE\n.ICN", "A B.ICN",
-      " LEAD.ICN",     "LONGNAME9.ICN", "X.ICNX",           ".ICN",              "DOT..ICN",   "A*.ICN",
-      "Q?.ICN",        "BACK\\S.ICN",   "EURO\xe2\x82\xac.ICN", "PLUS+.ICN",     "A.B.ICN",
-      std::string(200, 'N') + ".ICN"};
+  const std::vector<std::string> unheld = {"\xff\xfe.ICN", "BAD\x80.ICN",   "A\x01.ICN",
+                                           "TAB\t.ICN",    "LINE\n.ICN",    "A B.ICN",
+                                           " LEAD.ICN",    "LONGNAME9.ICN", "X.ICNX",
+                                           ".ICN",         "DOT..ICN",      "A*.ICN",
+                                           "Q?.ICN",       "BACK\\S.ICN",   "EURO\xe2\x82\xac.ICN",
+                                           "PLUS+.ICN",    "A.B.ICN",       std::string(200, 'N') + ".ICN"};
   uint8_t row = 0x40;
   for (const std::string& name : unheld) c.file(name, IconBytes(row++));
-  for (const char* name : {"\xff DIR", "SPACE DIR", "LONGDIRNAME"}) c.file(std::string(name) + "/IN.ICN", IconBytes(row++));
+  for (const char* name : {"\xff DIR", "SPACE DIR", "LONGDIRNAME"})
+    c.file(std::string(name) + "/IN.ICN", IconBytes(row++));
   c.file("lower.icn", IconBytes(0x01));
   c.file("\xc3\xa9T\xc3\xa9.ICN", IconBytes(0x02));  // "eTe" with e acute: code page 437 holds it
   c.file("GOOD.ICN", IconBytes(0x03));
@@ -150,11 +153,11 @@ TEST_F(HardenRun, HostNamesDosCannotHoldShowUnderShortNames) {
                            };
                          });
   // ".ICN" is a hidden file: no search of the lists finds it.
-  EXPECT_EQ(filesAtStart, (std::vector<std::string>{"AB~1.ICN", "AB~2.ICN", "A_~1.ICN", "A_~2.ICN", "BACK_S~1.ICN",
-                                                    "BAD_~1.ICN", "DOT~1.ICN", "EURO_~1.ICN", "GOOD.ICN",
-                                                    "LEAD~1.ICN", "LINE_~1.ICN", "LONGNA~1.ICN", "LOWER.ICN",
-                                                    "NNNNNN~1.ICN", "PLUS_~1.ICN", "Q_~1.ICN", "TAB_~1.ICN",
-                                                    "X~1.ICN", "__~1.ICN", "\x90T\x90.ICN"}));
+  EXPECT_EQ(filesAtStart,
+            (std::vector<std::string>{"AB~1.ICN",    "AB~2.ICN",     "A_~1.ICN",    "A_~2.ICN",     "BACK_S~1.ICN",
+                                      "BAD_~1.ICN",  "DOT~1.ICN",    "EURO_~1.ICN", "GOOD.ICN",     "LEAD~1.ICN",
+                                      "LINE_~1.ICN", "LONGNA~1.ICN", "LOWER.ICN",   "NNNNNN~1.ICN", "PLUS_~1.ICN",
+                                      "Q_~1.ICN",    "TAB_~1.ICN",   "X~1.ICN",     "__~1.ICN",     "\x90T\x90.ICN"}));
   EXPECT_EQ(directoriesAtStart, (std::vector<std::string>{"LONGDI~1", "OKDIR", "SPACED~1", "_DIR~1"}));
   EXPECT_EQ(done.status, palmtop::kExitNormal);
   EXPECT_TRUE(RanClean(*watch));

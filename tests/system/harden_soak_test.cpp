@@ -44,7 +44,8 @@ uint32_t Setting(const char* name, uint32_t otherwise) {
 TEST(Soak, Release) {
   uint32_t count = Setting("GLYPHARY_SOAK_SEEDS", 0);
   if (count == 0) GTEST_SKIP() << "set GLYPHARY_SOAK_SEEDS to run the long soak";
-  soak::RunSeeds(Setting("GLYPHARY_SOAK_FIRST", 1), count, 20, [](const std::string& report) { ADD_FAILURE() << report; });
+  soak::RunSeeds(Setting("GLYPHARY_SOAK_FIRST", 1), count, 20,
+                 [](const std::string& report) { ADD_FAILURE() << report; });
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ class HardenRun : public ::testing::Test {
   // Runs the whole key script under a fresh watch, with a census of both
   // drives before and after; `prepare` gets the machine and the watch
   // before the program starts (to plan faults or to set the watch's hooks).
-  GlypharyRun run(const std::string& keys,
-                  const std::function<void(palmtop::Machine&, RunWatch&)>& prepare = nullptr) {
+  GlypharyRun run(const std::string& keys, const std::function<void(palmtop::Machine&, RunWatch&)>& prepare = nullptr) {
     std::vector<std::string> arguments = DriveArgument('C', c.root());
     std::vector<std::string> driveE = DriveArgument('E', e.root());
     arguments.insert(arguments.end(), driveE.begin(), driveE.end());

@@ -269,8 +269,8 @@ inline ::testing::AssertionResult KeepsEveryIcon(const Census& before, const Cen
     if (!had.count(contents) && !watch.editorWrote.count(contents) && !watch.removalsFailed.count(path)) {
       for (const Bytes& old : had) {
         if (contents.size() < old.size() && std::equal(contents.begin(), contents.end(), old.begin())) {
-          return ::testing::AssertionFailure() << path << " is a copy cut short: " << Describe(contents) << " of "
-                                               << Describe(old);
+          return ::testing::AssertionFailure()
+                 << path << " is a copy cut short: " << Describe(contents) << " of " << Describe(old);
         }
       }
       return ::testing::AssertionFailure() << path << " holds contents no file had: " << Describe(contents);

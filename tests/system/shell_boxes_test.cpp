@@ -1,11 +1,11 @@
 // Help, About and the error box, opened from the buttons of the start screen.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "golden.h"
 #include "shell_run.h"
 #include "toolkit/keys.h"
 #include "toolkit/pictures.h"
-#include "case_name.h"
 
 namespace {
 
@@ -59,19 +59,19 @@ TEST_P(BoxClosing, ClosesOnItsOwnKeysOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HelpAboutError, BoxClosing,
-    ::testing::Values(ClosingCase{"HelpOnEsc", "F1 Esc", true, kKeyEsc}, ClosingCase{"HelpOnF9", "F1 F9", true, kKeyF9},
-                      ClosingCase{"HelpNotOnEnter", "F1 Enter", false, kKeyEnter},
-                      ClosingCase{"AboutOnEnter", "F7 Enter", true, kKeyNone},
-                      ClosingCase{"AboutOnF9", "F7 F9", true, kKeyNone},
-                      ClosingCase{"AboutNotOnEscOrF8", "F7 Esc F8", false, kKeyF8},
-                      ClosingCase{"AboutFromEnterOnF9", "Enter F9", true, kKeyNone},
-                      ClosingCase{"ErrorBoxOnEnter", "F5 Enter", true, kKeyNone},
-                      ClosingCase{"ErrorBoxOnF9", "F5 F9", true, kKeyNone},
-                      ClosingCase{"ErrorBoxNotOnEsc", "F5 Esc", false, kKeyEsc},
-                      ClosingCase{"HelpNotOnEnterF8OrF10", "F1 Enter F8 F10 Esc", true, kKeyEsc}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(HelpAboutError, BoxClosing,
+                         ::testing::Values(ClosingCase{"HelpOnEsc", "F1 Esc", true, kKeyEsc},
+                                           ClosingCase{"HelpOnF9", "F1 F9", true, kKeyF9},
+                                           ClosingCase{"HelpNotOnEnter", "F1 Enter", false, kKeyEnter},
+                                           ClosingCase{"AboutOnEnter", "F7 Enter", true, kKeyNone},
+                                           ClosingCase{"AboutOnF9", "F7 F9", true, kKeyNone},
+                                           ClosingCase{"AboutNotOnEscOrF8", "F7 Esc F8", false, kKeyF8},
+                                           ClosingCase{"AboutFromEnterOnF9", "Enter F9", true, kKeyNone},
+                                           ClosingCase{"ErrorBoxOnEnter", "F5 Enter", true, kKeyNone},
+                                           ClosingCase{"ErrorBoxOnF9", "F5 F9", true, kKeyNone},
+                                           ClosingCase{"ErrorBoxNotOnEsc", "F5 Esc", false, kKeyEsc},
+                                           ClosingCase{"HelpNotOnEnterF8OrF10", "F1 Enter F8 F10 Esc", true, kKeyEsc}),
+                         CaseName());
 
 TEST_F(Boxes, HelpShowsItsTextsInsideTheThickBorder) {
   GlypharyRun help = run("F1");
@@ -117,7 +117,7 @@ TEST_F(Boxes, ErrorBoxBeepsAndTheScreenComesBack) {
   EXPECT_TRUE(ScreenShowsText(screen, 280, 31, kMiddleFont, false, "*Error*"));
   EXPECT_TRUE(ShowsPicture(open, WarningPicture, 90, 65));
   EXPECT_TRUE(open.pixel(279 + 70, 120 + 20));  // its OK button, focused
-  EXPECT_TRUE(open.traceHas("tone 932 100"));    // the beep comes before the wait
+  EXPECT_TRUE(open.traceHas("tone 932 100"));   // the beep comes before the wait
 
   GlypharyRun closed = run("F5 Enter");
   EXPECT_TRUE(closed.traceHas("tone 932 100"));
@@ -147,15 +147,14 @@ TEST_P(FileCommandAtButton, AsksForAFileFirst) {
   EXPECT_EQ(closed.machine->graphics.pixels(), run(tested.back).machine->graphics.pixels());
 }
 
-INSTANTIATE_TEST_SUITE_P(F2ToF6, FileCommandAtButton,
-                         ::testing::Values(FileCommandCase{"F2AtAbout", "F2", ""}, FileCommandCase{"F3AtAbout", "F3", ""},
-                                           FileCommandCase{"F4AtAbout", "F4", ""}, FileCommandCase{"F5AtAbout", "F5", ""},
-                                           FileCommandCase{"F6AtAbout", "F6", ""},
-                                           FileCommandCase{"F2AtQuit", "Tab F2", "Tab"},
-                                           FileCommandCase{"F4AtQuit", "Tab F4", "Tab"},
-                                           FileCommandCase{"F6AtQuit", "Tab F6", "Tab"},
-                                           // '?' is 3Fh, the code of F5.
-                                           FileCommandCase{"QuestionMarkAtAbout", "\"?\"", ""}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    F2ToF6, FileCommandAtButton,
+    ::testing::Values(FileCommandCase{"F2AtAbout", "F2", ""}, FileCommandCase{"F3AtAbout", "F3", ""},
+                      FileCommandCase{"F4AtAbout", "F4", ""}, FileCommandCase{"F5AtAbout", "F5", ""},
+                      FileCommandCase{"F6AtAbout", "F6", ""}, FileCommandCase{"F2AtQuit", "Tab F2", "Tab"},
+                      FileCommandCase{"F4AtQuit", "Tab F4", "Tab"}, FileCommandCase{"F6AtQuit", "Tab F6", "Tab"},
+                      // '?' is 3Fh, the code of F5.
+                      FileCommandCase{"QuestionMarkAtAbout", "\"?\"", ""}),
+    CaseName());
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "browser/scan.h"
+#include "case_name.h"
 #include "golden.h"
 #include "shell/startup.h"
 #include "shell_run.h"
-#include "case_name.h"
 
 namespace {
 

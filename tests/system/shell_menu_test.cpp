@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/bars.h"
+#include "case_name.h"
 #include "golden.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
@@ -10,7 +11,6 @@
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
 #include "toolkit_screen.h"
-#include "case_name.h"
 
 namespace {
 
@@ -158,23 +158,24 @@ TEST_P(MenuGreying, DimsTheFileCommandsWithoutASelectedFile) {
     const char* text;
   };
   // "Edit      F2" carries the highlight; Quit is never greyed.
-  for (Item item : {Item{44, "Move      F3"}, Item{62, "Rename    F4"}, Item{80, "Delete    F5"},
-                    Item{98, "Copy      F6"}}) {
+  for (Item item :
+       {Item{44, "Move      F3"}, Item{62, "Rename    F4"}, Item{80, "Delete    F5"}, Item{98, "Copy      F6"}}) {
     EXPECT_EQ(ScreenShowsText(machine.graphics, 20, item.y, kMiddleFont, true, item.text), !GetParam().greyed)
         << item.text;
   }
   EXPECT_TRUE(ScreenShowsText(machine.graphics, 20, 121, kMiddleFont, true, "Quit     F10"));
 }
 
-INSTANTIATE_TEST_SUITE_P(FocusAndMode, MenuGreying,
-                         ::testing::Values(GreyingCase{"FilesBrowsing", Focus::kFiles, kBrowsing, false},
-                                           GreyingCase{"FilesChoosingCopyTarget", Focus::kFiles, kChoosingCopyTarget, false},
-                                           GreyingCase{"FilesChoosingMoveTarget", Focus::kFiles, kChoosingMoveTarget, true},
-                                           GreyingCase{"Drive", Focus::kDrive, kBrowsing, true},
-                                           GreyingCase{"Directories", Focus::kDirectories, kBrowsing, true},
-                                           GreyingCase{"About", Focus::kAbout, kBrowsing, true},
-                                           GreyingCase{"Quit", Focus::kQuit, kBrowsing, true}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    FocusAndMode, MenuGreying,
+    ::testing::Values(GreyingCase{"FilesBrowsing", Focus::kFiles, kBrowsing, false},
+                      GreyingCase{"FilesChoosingCopyTarget", Focus::kFiles, kChoosingCopyTarget, false},
+                      GreyingCase{"FilesChoosingMoveTarget", Focus::kFiles, kChoosingMoveTarget, true},
+                      GreyingCase{"Drive", Focus::kDrive, kBrowsing, true},
+                      GreyingCase{"Directories", Focus::kDirectories, kBrowsing, true},
+                      GreyingCase{"About", Focus::kAbout, kBrowsing, true},
+                      GreyingCase{"Quit", Focus::kQuit, kBrowsing, true}),
+    CaseName());
 
 // The menu from the buttons of the whole program.
 class MenuAtButton : public ShellRun {
@@ -194,15 +195,15 @@ TEST_F(MenuAtButton, FileCommandChosenAsksForAFileFirst) {
   for (const char* keys : {"Menu Enter Enter", "Tab Menu Enter Down Down Down Enter"}) {
     GlypharyRun refused = run(keys);
     EXPECT_EQ(refused.status, 3) << keys;
-    EXPECT_TRUE(ScreenShowsText(refused.machine->graphics, 170, 70, kMiddleFont, true,
-                                "You must first SELECT an *.ICN"))
+    EXPECT_TRUE(
+        ScreenShowsText(refused.machine->graphics, 170, 70, kMiddleFont, true, "You must first SELECT an *.ICN"))
         << keys;
   }
 }
 
 TEST_F(MenuAtButton, HelpAndAboutChosenOpenTheirBoxes) {
-  EXPECT_TRUE(ScreenShowsText(run("Menu Right Enter").machine->graphics, 230, 11, kMiddleFont, false,
-                              "Glyphary's Help"));
+  EXPECT_TRUE(
+      ScreenShowsText(run("Menu Right Enter").machine->graphics, 230, 11, kMiddleFont, false, "Glyphary's Help"));
   EXPECT_TRUE(ScreenShowsText(run("Menu Right Right Enter").machine->graphics, 191, 39, 0x100C, true, "GLYPHARY"));
 }
 

@@ -61,8 +61,8 @@ class PalmtopScreen : public ::testing::Test {
         bool right = x < area.right && pixel(x, y) == pixel(x + 1, y);
         bool below = y < area.bottom && pixel(x, y) == pixel(x, y + 1);
         if (right || below) {
-          return ::testing::AssertionFailure() << "(" << x << "," << y << ") has the colour of the pixel "
-                                               << (right ? "right of it" : "below it");
+          return ::testing::AssertionFailure()
+                 << "(" << x << "," << y << ") has the colour of the pixel " << (right ? "right of it" : "below it");
         }
       }
     }

@@ -1,9 +1,9 @@
 // Window frames, buttons and the OK/Cancel pair.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "toolkit/widgets.h"
 #include "toolkit_screen.h"
-#include "case_name.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ TEST_F(Widgets, ButtonStatesDifferInTheFaceOnly) {
   EXPECT_EQ(drawn(255), normal);
 
   drawn(kButtonDefault);
-  EXPECT_TRUE(allPixels(true, {x, y + 2, x + 2, y + 21}));   // left edge three pixels thick
-  EXPECT_TRUE(allPixels(true, {x + 2, y, x + 77, y + 2}));   // top edge three pixels thick
+  EXPECT_TRUE(allPixels(true, {x, y + 2, x + 2, y + 21}));  // left edge three pixels thick
+  EXPECT_TRUE(allPixels(true, {x + 2, y, x + 77, y + 2}));  // top edge three pixels thick
   EXPECT_TRUE(allPixels(false, {x + 3, y + 3, x + 77, y + 6}));
 
   drawn(kButtonFocused);
@@ -131,11 +131,12 @@ TEST_P(ButtonCaption, StandsAtItsOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, ButtonCaption,
-                         ::testing::Values(CaptionCase{"Cancel", 11}, CaptionCase{"About", 16},
-                                           CaptionCase{"Quit", 22}, CaptionCase{"OK", 30},
-                                           CaptionCase{"ok", 0}, CaptionCase{"QUIT", 0},
+                         ::testing::Values(CaptionCase{"Cancel", 11}, CaptionCase{"About", 16}, CaptionCase{"Quit", 22},
+                                           CaptionCase{"OK", 30}, CaptionCase{"ok", 0}, CaptionCase{"QUIT", 0},
                                            CaptionCase{"Yes", 0}),
-                         [](const ::testing::TestParamInfo<CaptionCase>& tested) { return std::string(tested.param.caption); });
+                         [](const ::testing::TestParamInfo<CaptionCase>& tested) {
+                           return std::string(tested.param.caption);
+                         });
 
 struct OkCancelCase {
   const char* name;  // of the control that has the focus
