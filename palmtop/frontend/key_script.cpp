@@ -152,4 +152,13 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std
   return error.empty();
 }
 
+std::string KeyToken(const KeyPair& key) {
+  for (const auto& [name, named] : NamedKeys()) {
+    if (named == key) return name;
+  }
+  char raw[16];
+  std::snprintf(raw, sizeof raw, "raw:%02X:%02X", key.charCode, key.scanCode);
+  return raw;
+}
+
 }  // namespace palmtop

@@ -46,4 +46,8 @@ bool CheckKeyScript(FILE* script, std::string& error);
 // Parses a whole script held in memory; false with a one-line error naming the bad token.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 
+// The token that names a key in a key script: its name where it has one,
+// else raw:CC:SS.
+std::string KeyToken(const KeyPair& key);
+
 }  // namespace palmtop

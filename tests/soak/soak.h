@@ -42,37 +42,9 @@ using palmtop::KeyPair;
 // The key stream of one seed, as a key script (to run it again with
 // glyphary --keys).
 inline std::string KeyScriptOf(const std::vector<KeyPair>& keys) {
-  static const std::pair<KeyPair, const char*> kNamed[] = {
-      {{0x09, 0x0F}, "Tab"},   {{0x00, 0x0F}, "S-Tab"}, {{0x0D, 0x1C}, "Enter"}, {{0x1B, 0x01}, "Esc"},
-      {{0x08, 0x0E}, "BS"},    {{0x00, 0x48}, "Up"},    {{0x00, 0x50}, "Down"},  {{0x00, 0x4B}, "Left"},
-      {{0x00, 0x4D}, "Right"}, {{0x00, 0xC8}, "Menu"},
-  };
-  std::ostringstream script;
-  for (const KeyPair& key : keys) {
-    const char* name = nullptr;
-    for (const auto& [pair, named] : kNamed) {
-      if (pair.charCode == key.charCode && pair.scanCode == key.scanCode) name = named;
-    }
-    char token[16];
-    if (name) {
-      script << name;
-    } else if (key.charCode == 0 && key.scanCode >= 0x3B && key.scanCode <= 0x44) {
-      script << "F" << key.scanCode - 0x3A;
-    } else {
-      std::snprintf(token, sizeof token, "raw:%02X:%02X", key.charCode, key.scanCode);
-      script << token;
-    }
-    script << ' ';
-  }
-  return script.str();
-}
-
-// Keys by their names in key scripts.
-inline KeyPair Key(const std::string& name) {
-  std::vector<palmtop::ScriptStep> steps;
-  std::string error;
-  palmtop::ParseKeyScript(name, steps, error);
-  return steps.at(0).key;
+  std::string script;
+  for (const KeyPair& key : keys) script += palmtop::KeyToken(key) + " ";
+  return script;
 }
 
 // Random key streams. Two in five are single keys of every kind the
@@ -124,17 +96,17 @@ class KeyStream {
 
   KeyPair anyKey() {
     int kind = pick(100);
-    if (kind < 12) return Key("Tab");
-    if (kind < 17) return Key("S-Tab");
-    if (kind < 25) return Key("Enter");
-    if (kind < 31) return Key("Esc");
-    if (kind < 33) return Key("BS");
-    if (kind < 43) return Key("Up");
-    if (kind < 55) return Key("Down");
-    if (kind < 58) return Key(pick(2) ? "Left" : "Right");
-    if (kind < 63) return Key("Menu");
-    if (kind < 81) return {0x00, static_cast<uint8_t>(0x3B + pick(9))};  // F1 to F9
-    if (kind < 82 && pick(3) == 0) return Key("F10");
+    if (kind < 12) return palmtop::kKeyTab;
+    if (kind < 17) return palmtop::kKeyShiftTab;
+    if (kind < 25) return palmtop::kKeyEnter;
+    if (kind < 31) return palmtop::kKeyEsc;
+    if (kind < 33) return palmtop::kKeyBackspace;
+    if (kind < 43) return palmtop::kKeyUp;
+    if (kind < 55) return palmtop::kKeyDown;
+    if (kind < 58) return pick(2) ? palmtop::kKeyLeft : palmtop::kKeyRight;
+    if (kind < 63) return palmtop::kKeyMenu;
+    if (kind < 81) return palmtop::FunctionKey(1 + pick(9));  // F1 to F9
+    if (kind < 82 && pick(3) == 0) return palmtop::FunctionKey(10);
     if (kind < 95) {
       static const char kTyped[] = "ABCEINSY.abcsy0123456789!#$&-@_`~ %()*:\\?";
       return palmtop::TypedCharacter(static_cast<unsigned char>(kTyped[pick(sizeof kTyped - 1)]));
@@ -325,7 +297,7 @@ class SoakWorld {
     if (call == "write" && pick(2) == 0) hostFault_["HOSTFAULT_SHORT"] = "1";
     for (KeyPair& key : keys_) {
       uint8_t code = key.charCode != 0 ? key.charCode : key.scanCode;
-      if (code == 0x3F || code == 0xC8 || code == 0x44) key = Key("Down");
+      if (code == 0x3F || code == 0xC8 || code == 0x44) key = palmtop::kKeyDown;
     }
   }
 

@@ -10,7 +10,7 @@
 
 #include "browser/bars.h"
 #include "glyphary_run.h"
-#include "toolkit_screen.h"
+#include "toolkit_support.h"
 
 namespace browser_test {
 

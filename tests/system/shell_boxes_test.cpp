@@ -3,7 +3,7 @@
 
 #include "case_name.h"
 #include "golden.h"
-#include "shell_run.h"
+#include "shell_support.h"
 #include "toolkit/keys.h"
 #include "toolkit/pictures.h"
 

@@ -10,7 +10,7 @@
 #include "case_name.h"
 #include "golden.h"
 #include "shell/startup.h"
-#include "shell_run.h"
+#include "shell_support.h"
 
 namespace {
 

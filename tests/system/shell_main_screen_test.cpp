@@ -3,8 +3,8 @@
 
 #include "golden.h"
 #include "shell/main_screen.h"
-#include "shell_run.h"
-#include "toolkit_screen.h"
+#include "shell_support.h"
+#include "toolkit_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "shell/main_screen.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
-#include "shell_run.h"
+#include "shell_support.h"
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
-#include "toolkit_screen.h"
+#include "toolkit_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The drawing layer: what each operation leaves behind for the next.
 #include <gtest/gtest.h>
 
-#include "toolkit_screen.h"
+#include "toolkit_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "toolkit/pictures.h"
 #include "toolkit/widgets.h"
-#include "toolkit_screen.h"
+#include "toolkit_support.h"
 
 namespace {
 

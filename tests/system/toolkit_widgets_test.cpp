@@ -3,7 +3,7 @@
 
 #include "case_name.h"
 #include "toolkit/widgets.h"
-#include "toolkit_screen.h"
+#include "toolkit_support.h"
 
 namespace {
 
