@@ -10,6 +10,7 @@ helpers="$2/tests/window"
 build="$3"
 # shellcheck source=../window/session.sh
 source "$helpers/session.sh"
+grep -q '^GLYPHARY_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && skip "a sanitizer build is no package"
 for tool in cpack dpkg-deb dpkg-shlibdeps python3; do
   command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-prerequisites.sh test installs it)"
 done
