@@ -42,8 +42,8 @@ class DirectoryCache {
   // last call: once at the start of each DOS call, before its reads.
   void catchUp();
   // Falls back on reading the queue at every call if the signal is found
-  // blocked since: at every key wait (one system call). Before a directory
-  // is read, its handler is also checked.
+  // blocked since: at every find first (one system call). Before a
+  // directory is read, its handler is also checked.
   void checkSignal();
   // The directory as it stood at the last catchUp(); nothing when it cannot be read.
   std::shared_ptr<const DosDirectory> read(const std::filesystem::path& hostDirectory,

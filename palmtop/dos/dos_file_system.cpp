@@ -171,6 +171,8 @@ uint16_t DosFileSystem::enterDirectory(const std::string& text) {
 uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attributes, DosSearchRecord& record) {
   std::memset(record.reserved, 0, sizeof record.reserved);  // no search to continue
   if (std::optional<DosFault> fault = faults.take(DosCall::FindFirst)) return fault->error;
+  // A listing is where a cache kept past a change would show.
+  directories_.checkSignal();
   DosPath path;
   HostDirectory directory;
   if (uint16_t error = parsePath(pattern, true, path)) return error;

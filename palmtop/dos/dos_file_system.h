@@ -53,9 +53,6 @@ class DosFileSystem {
 
   DosFaultPlan faults;
 
-  // See DirectoryCache::checkSignal: the machine calls it at every key wait.
-  void checkChangeSignal() { directories_.checkSignal(); }
-
   // The DOS functions. Drives are numbered 0 = A:; each call returns 0 or a
   // DOS error code: 3 when the directory of a path is missing, lies on a
   // drive that is not present, would pass 64 characters after "X:", or climbs

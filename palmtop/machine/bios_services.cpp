@@ -27,7 +27,6 @@ void HandleBiosInterrupt(Machine& machine, Registers& registers) {
 
 void HandleKeyboardInterrupt(Machine& machine, Registers& registers) {
   if (HighByte(registers.ax) != 0x10) return;
-  machine.dos.checkChangeSignal();
   KeyPair key = machine.keyboard.read();
   registers.ax = MakeWord(key.scanCode, key.charCode);
 }

@@ -239,7 +239,7 @@ TEST(DosHostFaults, ChangesShowWhetherSIGIOIsBlockedOrNot) {
     const char* state;
     bool blockFirst;  // before DOS starts
     bool take;        // as the program's start does, before DOS starts
-    bool blockLater;  // once DOS has listed SUB, then a key wait
+    bool blockLater;  // once DOS has listed SUB
   } cases[] = {
       {"blocked, never taken", true, false, false},
       {"blocked before it was taken", true, true, false},
@@ -258,7 +258,6 @@ TEST(DosHostFaults, ChangesShowWhetherSIGIOIsBlockedOrNot) {
     ASSERT_EQ(dos.findFirst("SUB\\IN.ICN", 0, record), 0);
     if (c.blockLater) {
       pthread_sigmask(SIG_BLOCK, &sigio, nullptr);
-      dos.checkChangeSignal();
     }
     std::ofstream(world.drive / "sub/new.icn") << "new";
     EXPECT_EQ(dos.findFirst("SUB\\NEW.ICN", 0, record), 0);
