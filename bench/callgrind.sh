@@ -36,7 +36,7 @@ instructions() {  # instructions DRIVE START KEYS [VALGRIND_OPTIONS...]
   shift 3
   printf '%s\n' "$keys" >"$work/keys"
   valgrind --tool=callgrind --callgrind-out-file="$work/out" "$@" \
-    "$glyphary" --drive "C=$drive" --start "$start" --keys "$work/keys" >/dev/null 2>&1 || true
+    "$glyphary" --no-config --drive "C=$drive" --start "$start" --keys "$work/keys" >/dev/null 2>&1 || true
   awk '/^(summary|totals):/ { print $2; exit }' "$work/out"
 }
 downs() { local keys="Tab Tab"; for _ in $(seq "$1"); do keys+=" Down"; done; echo "$keys"; }

@@ -67,13 +67,14 @@ Peak PeakResident(const std::vector<std::string>& command) {
 
 std::vector<std::string> HeadlessGlyphary(const std::filesystem::path& drive, const std::string& start,
                                           const std::filesystem::path& keys) {
-  return {GLYPHARY_BINARY, "--drive", "C=" + drive.string(), "--start", start, "--keys", keys.string()};
+  return {GLYPHARY_BINARY, "--no-config", "--drive", "C=" + drive.string(), "--start", start, "--keys", keys.string()};
 }
 
-// No keys: the run ends at the first key wait, with status 3.
+// An empty key script (--keys takes a regular file, not /dev/null): the run
+// ends at the first key wait, with status 3.
 void BM_StartUp(benchmark::State& state) {
   const IconTree& icons = Icons();
-  std::vector<std::string> command = HeadlessGlyphary(icons.drive, icons.start, "/dev/null");
+  std::vector<std::string> command = HeadlessGlyphary(icons.drive, icons.start, ScratchFile("none.keys", ""));
   for (auto _ : state) {
     if (Spawn(command) != 3) {
       state.SkipWithError("glyphary did not stop at its first key wait");

@@ -40,7 +40,7 @@ start_xvfb 1600x800 || { echo "Xvfb did not start" >&2; exit 1; }
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 GLYPHARY_PRESENT_COUNT="$work/presents" LD_PRELOAD="$counter" \
-  "$glyphary" --drive "C=$work/icons" --start 'C:\ICONS' >/dev/null 2>"$work/errors" &
+  "$glyphary" --no-config --drive "C=$work/icons" --start 'C:\ICONS' >/dev/null 2>"$work/errors" &
 pid=$!
 pids+=("$pid")
 window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
@@ -97,7 +97,7 @@ wait "$pid" || true
 
 # Start-up to the first frame: the window fits the 1600 x 800 screen at scale 2.
 read -r mine bound ratio <<<"$(python3 "$here/bench/first_frame.py" "$counter" 21 \
-  -- "$glyphary" --drive "C=$work/icons" --start 'C:\ICONS' -- "$hello" 1280 400)"
+  -- "$glyphary" --no-config --drive "C=$work/icons" --start 'C:\ICONS' -- "$hello" 1280 400)"
 ok=$(python3 -c "print(1 if $ratio <= 1.5 else 0)")
 printf '%-48s %-14s %-8s %s\n' "Start-up to the first frame, beside hello_window" "${ratio}x ($mine / $bound ms)" \
   "<= 1.5x" "$(verdict "$ok")"
