@@ -40,7 +40,8 @@ class TextPictures {
   };
   static constexpr size_t kKeptPictures = 16;
 
-  void lay(Kept& kept);
+  // Lays `kept`, taking its first `same` cells from `donor` when there is one.
+  void lay(Kept& kept, const Kept* donor, size_t same);
 
   size_t maxStride_;
   std::array<Kept, kKeptPictures> kept_;

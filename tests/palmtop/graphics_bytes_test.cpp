@@ -1,10 +1,12 @@
 // The engine fills, writes text and puts pictures a byte at a time; a plain
 // pixel-by-pixel model of the same rules must agree with it on every pixel,
 // across random clips, rules, colours, patterns, fonts and positions (off
-// the byte grid and off the screen included), and texts drawn again.
+// the byte grid and off the screen included), texts drawn again and texts
+// that begin alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -111,10 +113,19 @@ TEST(GraphicsBytes, FillsTextAndPicturesMatchThePixelModel) {
         const Recurring& again = recurring[pick(0, 1)];
         const Font* chosen = again.font;
         std::vector<uint8_t> codes = again.codes;
-        if (pick(0, 3) == 0) {
-          chosen = fonts[pick(0, 2)];
-          codes.resize(static_cast<size_t>(pick(1, 14)));
-          for (uint8_t& code : codes) code = static_cast<uint8_t>(pick(1, 255));
+        switch (pick(0, 3)) {
+          case 0:
+            chosen = fonts[pick(0, 2)];
+            codes.resize(static_cast<size_t>(pick(1, 14)));
+            for (uint8_t& code : codes) code = static_cast<uint8_t>(pick(1, 255));
+            break;
+          case 1: {  // the same beginning, another end
+            size_t kept = static_cast<size_t>(pick(0, static_cast<int>(codes.size())));
+            codes.resize(static_cast<size_t>(pick(1, 14)));
+            for (size_t at = kept; at < codes.size(); ++at) codes[at] = static_cast<uint8_t>(pick(1, 255));
+            break;
+          }
+          default: break;
         }
         const Font& font = *chosen;
         std::vector<char> text(codes.begin(), codes.end());
@@ -165,6 +176,39 @@ TEST(GraphicsBytes, OneTextDrawnAtEveryPlaceMatchesThePixelModel) {
           for (int px = 0; px < kW; ++px)
             ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
                 << font->cellWidth << " wide, text at " << x << "," << y << ", pixel " << px << "," << py;
+      }
+    }
+  }
+}
+
+// Texts that begin alike, as the names and paths of a list do, drawn in turn
+// at every bit offset and cut by the clip at the top or not at all: each is
+// built on the picture of another.
+TEST(GraphicsBytes, TextsThatBeginAlikeMatchThePixelModel) {
+  constexpr int kW = 420, kH = 16;
+  const char* const texts[] = {
+      "C:\\ICONS\\ICON001.ICN",     "C:\\ICONS\\ICON002.ICN", "C:\\ICONS\\ICON012.ICN", "C:\\ICONS\\",
+      "C:\\ICONS\\ICON012.ICN.BAK", "C:\\ICONS\\ICON01",      "C:\\ICONS\\ICON012.ICN", "D:"};
+  for (const Font* font : {&kFont8x8, &kFont10x11, &kFont16x12}) {
+    GraphicsEngine g(kW, kH);
+    g.setVideoMode(GraphicsEngine::kGraphicsMode);
+    g.selectFont(font);
+    PixelModel model(kW, kH);
+    for (int clipTop : {0, 3}) {
+      g.setClip(0, clipTop, kW - 1, kH - 1);
+      model.clipY1 = clipTop;
+      for (int x = -3; x <= 12; ++x) {
+        for (const char* text : texts) {
+          model.inkColor = (x + clipTop) % 2 == 0;
+          g.setColor(model.inkColor ? 1 : 0);
+          g.drawText(x, 1, text);
+          model.text(*font, x, 1, std::vector<uint8_t>(text, text + std::strlen(text)));
+          for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px)
+              ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+                  << font->cellWidth << " wide, " << text << " at " << x << ", clip top " << clipTop << ", pixel " << px
+                  << "," << py;
+        }
       }
     }
   }
