@@ -31,6 +31,36 @@ uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
   return static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
 }
 
+// Stores `count` copies of `value` from `bytes` on. The runs a row of the
+// screen holds are short: up to 16 bytes they are two overlapping stores
+// rather than a call.
+void FillRun(uint8_t* bytes, uint8_t value, size_t count) {
+  const uint64_t eight = value * 0x0101010101010101u;
+  if (count > 16) {
+    std::memset(bytes, value, count);
+  } else if (count >= 8) {
+    std::memcpy(bytes, &eight, 8);
+    std::memcpy(bytes + count - 8, &eight, 8);
+  } else {
+    for (size_t at = 0; at < count; ++at) bytes[at] = value;
+  }
+}
+
+// Copies `count` bytes from `from` to `to` (apart), as FillRun stores them.
+void CopyRun(uint8_t* to, const uint8_t* from, size_t count) {
+  if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + count - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + count - 8, &tail, 8);
+  } else {
+    for (size_t at = 0; at < count; ++at) to[at] = from[at];
+  }
+}
+
 }  // namespace
 
 GraphicsEngine::GraphicsEngine(int width, int height)
@@ -143,18 +173,27 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
   size_t firstByte = static_cast<size_t>(left / 8), lastByte = static_cast<size_t>(right / 8);
   uint8_t firstMask = ColumnMask(left / 8, left, right), lastMask = ColumnMask(right / 8, left, right);
   if (lastByte == firstByte) firstMask &= lastMask;
+  uint8_t* const pixels = pixels_.data();  // its bytes may alias any member
+  const size_t bytesPerRow = static_cast<size_t>(bytesPerRow_);
+  if (fill != kFillPatterned && mark.clears != 0) {
+    // Solid ink or paper: the bytes between take it whole.
+    const uint8_t value = static_cast<uint8_t>(mark.flips);
+    for (int64_t row = top; row <= bottom; ++row) {
+      uint8_t* line = pixels + static_cast<size_t>(row) * bytesPerRow;
+      ApplyMark(mark, line[firstByte], firstMask);
+      if (lastByte == firstByte) continue;
+      FillRun(line + firstByte + 1, value, lastByte - firstByte - 1);
+      ApplyMark(mark, line[lastByte], lastMask);
+    }
+    return;
+  }
   for (int64_t row = top; row <= bottom; ++row) {
     // The pattern is aligned to the screen: byte y mod 8, leftmost bit x mod 8 = 0.
     uint8_t drawn = fill == kFillPatterned ? pattern_[row % 8] : 0xFF;
-    uint8_t* line = &pixels_[static_cast<size_t>(row) * bytesPerRow_];
+    uint8_t* line = pixels + static_cast<size_t>(row) * bytesPerRow;
     ApplyMark(mark, line[firstByte], drawn & firstMask);
     if (lastByte == firstByte) continue;
     size_t byteX = firstByte + 1;
-    if (drawn == 0xFF && mark.clears != 0) {
-      // Solid ink or paper: the bytes between take it whole.
-      std::memset(line + byteX, static_cast<uint8_t>(mark.flips), lastByte - byteX);
-      byteX = lastByte;
-    }
     // The bytes between, eight at a time.
     for (const uint64_t drawnEight = drawn * 0x0101010101010101u; byteX + 8 <= lastByte; byteX += 8) {
       uint64_t eight;
@@ -291,7 +330,7 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
     if (count == 1) continue;
     size_t at = 1;
     if (flip == 0) {
-      std::memcpy(line + at, shown + at, count - 2);  // ink on paper: the bytes between as they are
+      CopyRun(line + at, shown + at, count - 2);  // ink on paper: the bytes between as they are
       at = count - 1;
     }
     for (const uint64_t flips = flip * 0x0101010101010101u; at + 8 < count; at += 8) {
