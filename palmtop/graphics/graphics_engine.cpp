@@ -285,11 +285,12 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + font.cellHeight - 1, clipY2_);
   if (top > bottom) return;
 
-  // Cells first to end - 1 reach into the clip's columns.
-  size_t first = 0, end = 0;
-  for (int64_t cellX = x; text[end] != '\0' && cellX <= clipX2_; ++end, cellX += width) {
-    if (cellX + width <= clipX1_) first = end + 1;
-  }
+  // Cells first to end - 1 reach into the clip's columns: the cells before
+  // first end left of it, the cells from end on start right of it (or are
+  // past the text's end).
+  if (x > clipX2_) return;
+  const size_t end = strnlen(text, static_cast<size_t>((clipX2_ - x) / width) + 1);
+  const size_t first = clipX1_ > x ? static_cast<size_t>((clipX1_ - x) / width) : 0;
   if (first >= end) return;
   const int64_t start = x + static_cast<int64_t>(first) * width;  // the first cell's left column
   const int64_t left = std::max<int64_t>(start, clipX1_);
