@@ -32,21 +32,26 @@ uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
 }
 
 // Stores `count` copies of `value` from `bytes` on. The runs a row of the
-// screen holds are short: up to 16 bytes they are two overlapping stores
-// rather than a call.
+// screen holds are short: up to 64 bytes they are stored eight or four at a
+// time, the last store overlapping the one before, rather than by a call.
 void FillRun(uint8_t* bytes, uint8_t value, size_t count) {
   const uint64_t eight = value * 0x0101010101010101u;
-  if (count > 16) {
+  const uint32_t four = static_cast<uint32_t>(eight);
+  if (count > 64) {
     std::memset(bytes, value, count);
   } else if (count >= 8) {
-    std::memcpy(bytes, &eight, 8);
+    for (size_t at = 0; at + 8 < count; at += 8) std::memcpy(bytes + at, &eight, 8);
     std::memcpy(bytes + count - 8, &eight, 8);
+  } else if (count >= 4) {
+    std::memcpy(bytes, &four, 4);
+    std::memcpy(bytes + count - 4, &four, 4);
   } else {
     for (size_t at = 0; at < count; ++at) bytes[at] = value;
   }
 }
 
-// Copies `count` bytes from `from` to `to` (apart), as FillRun stores them.
+// Copies `count` bytes from `from` to `to` (apart): up to 16 bytes, two
+// overlapping copies of eight rather than a call.
 void CopyRun(uint8_t* to, const uint8_t* from, size_t count) {
   if (count > 16) {
     std::memcpy(to, from, count);
