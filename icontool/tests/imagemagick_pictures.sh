@@ -103,11 +103,11 @@ png rgba-interlaced 8 6 1 "${colours[@]}" -interlace PNG -define png:color-type=
 for form in "pbm plain:-compress none pbm" "pbm raw:pbm" "pgm plain:-depth 8 -compress none pgm" \
   "pgm raw:-depth 8 pgm" "pgm 16-bit:-depth 16 pgm" "ppm plain:-depth 8 -compress none ppm" "ppm raw:-depth 8 ppm" \
   "xbm:xbm"; do
-  name="${form%%:*}" spec="${form#*:}"
-  read -ra options <<<"${spec% *}"
-  [ "${spec% *}" = "$spec" ] && options=()
-  file="$work/${name// /-}.${spec##* }"
-  "$convert" "$work/known.pbm" "${colours[@]}" "${options[@]}" "${spec##* }:$file"
+  name="${form%%:*}" recipe="${form#*:}"
+  read -ra options <<<"${recipe% *}"
+  [ "${recipe% *}" = "$recipe" ] && options=()
+  file="$work/${name// /-}.${recipe##* }"
+  "$convert" "$work/known.pbm" "${colours[@]}" "${options[@]}" "${recipe##* }:$file"
   expect "${name// /-}" "$file" "$work/known.txt"
 done
 

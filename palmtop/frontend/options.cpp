@@ -33,14 +33,14 @@ enum OptionId : int {
   kVersion,
 };
 
-struct OptionSpec {
+struct OptionKind {
   const char* name;
   OptionId id;
   bool takesValue;
   bool inSettingsFile;  // the rest belong to one run and only make sense on the command line
 };
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionKind kOptionKinds[] = {
     {"machine", kMachine, true, true},
     {"drive", kDrive, true, true},
     {"start", kStart, true, true},
@@ -74,9 +74,9 @@ struct CommandLine {
   bool version = false;
 };
 
-const OptionSpec* FindSpec(const std::string& name) {
-  for (const OptionSpec& spec : kOptionSpecs) {
-    if (name == spec.name) return &spec;
+const OptionKind* FindOptionKind(const std::string& name) {
+  for (const OptionKind& kind : kOptionKinds) {
+    if (name == kind.name) return &kind;
   }
   return nullptr;
 }
@@ -89,7 +89,7 @@ std::string LongOptionTyped(const char* argument) {
 
 bool IsAmbiguous(const std::string& typed) {
   int matches = 0;
-  for (const OptionSpec& spec : kOptionSpecs) matches += std::string(spec.name).rfind(typed.substr(2), 0) == 0;
+  for (const OptionKind& kind : kOptionKinds) matches += std::string(kind.name).rfind(typed.substr(2), 0) == 0;
   return matches > 1;
 }
 
@@ -101,8 +101,8 @@ bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine& lin
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<option> longOptions;
-  for (const OptionSpec& spec : kOptionSpecs) {
-    longOptions.push_back({spec.name, spec.takesValue ? required_argument : no_argument, nullptr, spec.id});
+  for (const OptionKind& kind : kOptionKinds) {
+    longOptions.push_back({kind.name, kind.takesValue ? required_argument : no_argument, nullptr, kind.id});
   }
   longOptions.push_back({});
 
@@ -120,7 +120,7 @@ bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine& lin
       else error = "unknown option " + Shown(typed);
       return false;
     }
-    std::string where = index >= 0 ? std::string("--") + kOptionSpecs[index].name : "-h";
+    std::string where = index >= 0 ? std::string("--") + kOptionKinds[index].name : "-h";
     if (optarg && !*optarg) {
       error = "option " + where + " needs a value";
       return false;
@@ -140,13 +140,13 @@ bool SettingsFromFile(const std::string& path, std::vector<Setting>& settings, s
   std::vector<SettingsLine> lines;
   if (!ReadSettingsFile(path, lines, error)) return false;
   for (const SettingsLine& line : lines) {
-    const OptionSpec* spec = FindSpec(line.name);
+    const OptionKind* kind = FindOptionKind(line.name);
     std::string problem;
-    if (!spec) problem = "unknown option " + Quoted(line.name);
-    else if (!spec->inSettingsFile) problem = Quoted(line.name) + " belongs on the command line";
-    else if (spec->takesValue && line.value.value_or("").empty()) {
+    if (!kind) problem = "unknown option " + Quoted(line.name);
+    else if (!kind->inSettingsFile) problem = Quoted(line.name) + " belongs on the command line";
+    else if (kind->takesValue && line.value.value_or("").empty()) {
       problem = Quoted(line.name) + " needs a value (" + Shown(line.name) + " = VALUE)";
-    } else if (!spec->takesValue && line.value) {
+    } else if (!kind->takesValue && line.value) {
       problem = Quoted(line.name) + " takes no value (a line of its own)";
     }
     std::string place = Shown(path) + " line " + std::to_string(line.number) + ": ";
@@ -154,7 +154,7 @@ bool SettingsFromFile(const std::string& path, std::vector<Setting>& settings, s
       error = place + problem;
       return false;
     }
-    settings.push_back({spec->id, line.value.value_or(""), place + line.name});
+    settings.push_back({kind->id, line.value.value_or(""), place + line.name});
   }
   return true;
 }
