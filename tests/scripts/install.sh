@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix: the program, its window module,
-# the man page, the desktop entry, the bash completion and the icons land
-# where they belong; the man page renders and passes groff's checks, the
-# desktop entry validates, the completion knows the options; under Xvfb
+# the man page, the desktop entry, the bash completions, the icons, the
+# copyright notices and the changelog land where they belong; the man page
+# renders and passes groff's checks, the desktop entry validates and claims
+# only the icon files' MIME type, the completions know the options, their
+# values and the files each takes; under Xvfb
 # the installed program opens its window, and so does a copy of the whole
 # install moved elsewhere, while a program without its module says where
 # it looked.
@@ -20,6 +22,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "the install failed"; }
 for file in bin/glyphary lib/glyphary/libglyphary_window.so share/man/man1/glyphary.1 \
     share/applications/glyphary.desktop share/bash-completion/completions/glyphary \
+    share/bash-completion/completions/glyphary-icn share/doc/glyphary/copyright share/doc/glyphary/changelog.gz \
     share/icons/hicolor/48x48/apps/glyphary.png share/icons/hicolor/96x96/apps/glyphary.png \
     share/icons/hicolor/192x192/apps/glyphary.png; do
   [ -f "$prefix/$file" ] || fail "the install has no $file"
@@ -33,7 +36,7 @@ if data[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", data[16:24]) != (sid
     sys.exit(f"not a {side} x {side} PNG")
 PY
 done
-echo "installed: program, module, man page, desktop entry, completion, icons"
+echo "installed: program, module, man page, desktop entry, completions, icons, copyright, changelog"
 
 page="$prefix/share/man/man1/glyphary.1"
 MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
@@ -48,17 +51,73 @@ done
 desktop-file-validate "$prefix/share/applications/glyphary.desktop" >"$work/desktop.txt" 2>&1 ||
   fail "desktop-file-validate: $(cat "$work/desktop.txt")"
 grep -qE "error|warning" "$work/desktop.txt" && fail "desktop-file-validate: $(cat "$work/desktop.txt")"
+# The entry opens the icon files, of the type glyphary-icn's MIME package
+# declares, and claims no folders.
+mime_types="$(sed -n 's/^MimeType=//p' "$prefix/share/applications/glyphary.desktop")"
+[ "$mime_types" = "image/x-hp-icn;" ] || fail "the desktop entry claims the MIME types $mime_types"
+grep -q '<mime-type type="image/x-hp-icn"' "$prefix/share/mime/packages/glyphary-icn.xml" ||
+  fail "no installed MIME package declares image/x-hp-icn"
 echo "the man page renders and passes groff -ww; the desktop entry validates"
 
 if [ -f /usr/share/bash-completion/bash_completion ]; then
-  completed="$(bash -c 'source /usr/share/bash-completion/bash_completion
-    source "$1"
-    COMP_WORDS=(glyphary --full); COMP_CWORD=1; COMP_LINE="glyphary --full"; COMP_POINT=${#COMP_LINE}
-    _glyphary glyphary --full glyphary; echo "${COMPREPLY[*]}"
-    COMP_WORDS=(glyphary --machine 1); COMP_CWORD=2; COMP_LINE="glyphary --machine 1"; COMP_POINT=${#COMP_LINE}
-    _glyphary glyphary 1 --machine; echo "${COMPREPLY[*]}"' - "$prefix/share/bash-completion/completions/glyphary")"
-  [ "$completed" = $'--fullscreen\n100lx' ] || fail "the completion gives: $completed"
-  echo "the bash completion completes options and their values"
+  # Each case: the command line up to the cursor, and the completions there,
+  # sorted. The line is split into words as bash splits it ('=' is a word of
+  # its own), in a folder of icon files, pictures and folders.
+  mkdir -p "$work/files/GAMES" "$work/files/tools"
+  touch "$work/files/"{a.icn,B.ICN,notes.txt,pic.png,pic.pbm}
+  cases=(
+    "glyphary --full|--fullscreen"
+    "glyphary --vis|--visual-bell"
+    "glyphary --machine 1|100lx"
+    "glyphary --machine=2|200lx"
+    "glyphary --scale |1 2 3 4 fit"
+    "glyphary --scale=f|fit"
+    "glyphary |B.ICN GAMES a.icn tools"
+    "glyphary --screen |GAMES pic.pbm pic.png tools"
+    "glyphary --capture-dir |GAMES tools"
+    "glyphary --drive c|C="
+    "glyphary --drive C=t|tools"
+    "glyphary --fullscreen=x|"
+    "glyphary-icn |check from-image sheet show thumbnail to-png"
+    "glyphary-icn --v|--version"
+    "glyphary-icn to-png --s|--scale"
+    "glyphary-icn to-png a.icn -o |GAMES pic.png tools"
+    "glyphary-icn to-png -d |GAMES tools"
+    "glyphary-icn to-png --scale=|1 2 3 4 8"
+    "glyphary-icn sheet --output=p|pic.png"
+    "glyphary-icn from-image |GAMES pic.pbm pic.png tools"
+    "glyphary-icn from-image pic.png -o |B.ICN GAMES a.icn tools"
+    "glyphary-icn from-image --d|--directory --dither"
+    "glyphary-icn check |B.ICN GAMES a.icn tools"
+    "glyphary-icn check --|--help --quiet"
+    "glyphary-icn sheet --c|--columns"
+    "glyphary-icn thumbnail |B.ICN GAMES a.icn tools"
+    "glyphary-icn thumbnail a.icn |GAMES pic.png tools"
+    "glyphary-icn thumbnail a.icn out.png |128 16 256 32 64"
+  )
+  completions="$prefix/share/bash-completion/completions"
+  for case in "${cases[@]}"; do
+    line="${case%%|*}"
+    completed="$(cd "$work/files" && bash -c 'source /usr/share/bash-completion/bash_completion
+      source "$1"; source "$2"; line="$3"
+      read -ra parts <<<"$line"
+      COMP_WORDS=()
+      for word in "${parts[@]}"; do
+        while [[ "$word" == *=* ]]; do
+          [ -z "${word%%=*}" ] || COMP_WORDS+=("${word%%=*}")
+          COMP_WORDS+=("=")
+          word="${word#*=}"
+        done
+        [ -z "$word" ] || COMP_WORDS+=("$word")
+      done
+      [[ "$line" != *" " ]] || COMP_WORDS+=("")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE="$line"; COMP_POINT=${#line}
+      "_${COMP_WORDS[0]//-/_}" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}" 2>/dev/null
+      [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd" "' \
+      - "$completions/glyphary" "$completions/glyphary-icn" "$line")"
+    [ "$completed" = "${case#*|}" ] || fail "the completion of '$line' gives '$completed', not '${case#*|}'"
+  done
+  echo "the bash completions complete options, their values and the files each takes"
 fi
 
 start_display 1024x600
