@@ -20,6 +20,18 @@ join, the strokes of box drawing and of the integral's halves that reach the
 edge of the misc-fixed cell go on to the edge of the cell, the inverse
 bullet and circle have ink all around, and a shade repeats its pattern over
 the whole cell.
+
+A shade must also continue into the cells around it, so its period across
+and down must divide the cell's width and height. The misc-fixed shades
+repeat every 2 columns and every 2 or 4 rows: they tile the 8 x 8 and
+16 x 12 cells, but no pattern that repeats down in 2 or 4 rows tiles the 11
+rows of the 10 x 11 cell (every second cell would start out of phase, a
+seam along each row of text). Since 11 is prime, only a pattern whose rows
+are all alike repeats both within that cell and across cells, so there the
+shades become upright stripes with about the misc-fixed shade's share of
+ink, their period a divisor of the cell's width: one column in five, every
+second column, four in five.
+
 The generator draws the pound sign (9Ch) in the Clean style, and the full
 and half blocks (DBh-DFh) as the cell and its halves. Codes 00h, 20h and
 FFh are blank.
@@ -37,6 +49,7 @@ import struct
 import sys
 import textwrap
 import unicodedata
+from fractions import Fraction
 from typing import NamedTuple
 
 CLEAN_NOTICE = """\
@@ -268,6 +281,25 @@ def repeat_over(cell, pattern, left, top):
             row[x] = int(pattern[(y - top) % down][(x - left) % across] == "1")
 
 
+def tiles(cell):
+    """Whether the cell's rows and columns repeat with periods that divide its size."""
+    rows = ["".join(map(str, row)) for row in cell]
+    columns = ["".join(column) for column in zip(*rows)]
+    return len(columns) % period(rows) == 0 and len(rows) % period(columns) == 0
+
+
+def stripes_like(cell, pattern):
+    """Fills the cell with upright stripes as dark as the pattern: of each run
+    of p columns, p a divisor of the width, the first k are inked, k/p as near
+    as can be to the pattern's share of ink (the shortest run on a tie)."""
+    width = len(cell[0])
+    share = Fraction(sum(line.count("1") for line in pattern), sum(len(line) for line in pattern))
+    _, run, inked = min((abs(Fraction(k, p) - share), p, k)
+                        for p in range(1, width + 1) if width % p == 0 for k in range(p + 1))
+    for row in cell:
+        row[:] = [int(x % run < inked) for x in range(width)]
+
+
 def block(code, width, height):
     inside = {
         FULL_BLOCK_CODE: lambda x, y: True,
@@ -308,6 +340,8 @@ def make_cell_font(font, clean, fixed):
             place(cell, pattern, fixed_left, fixed_top)
             if code in SHADE_CODES:
                 repeat_over(cell, pattern, fixed_left, fixed_top)
+                if not tiles(cell):
+                    stripes_like(cell, pattern)
             elif code in JOINING_CODES:
                 stretch_to_edges(cell, fixed_left, fixed_top, fixed.width, fixed.height)
             elif code in INVERSE_CODES:

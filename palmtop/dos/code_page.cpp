@@ -18,7 +18,7 @@ constexpr char32_t kUpperHalf[128] = {
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-bool DecodeUtf8(const std::string& text, size_t& at, char32_t& codePoint) {
+bool DecodeUtf8(std::string_view text, size_t& at, char32_t& codePoint) {
   unsigned char lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) {
     codePoint = lead;
@@ -67,7 +67,7 @@ int CodeOf(char32_t codePoint) {
 
 char32_t CodePage437ToUnicode(unsigned char code) { return code < 0x80 ? code : kUpperHalf[code - 0x80]; }
 
-bool Utf8ToCodePage437(const std::string& utf8, std::string& codePage437) {
+bool Utf8ToCodePage437(std::string_view utf8, std::string& codePage437) {
   codePage437.clear();
   for (size_t at = 0; at < utf8.size();) {
     char32_t codePoint = 0;
@@ -79,7 +79,7 @@ bool Utf8ToCodePage437(const std::string& utf8, std::string& codePage437) {
   return true;
 }
 
-std::string Utf8ToCodePage437Replacing(const std::string& utf8, char standIn) {
+std::string Utf8ToCodePage437Replacing(std::string_view utf8, char standIn) {
   std::string codePage437;
   for (size_t at = 0; at < utf8.size();) {
     char32_t codePoint = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace palmtop {
 
@@ -10,10 +11,10 @@ namespace palmtop {
 char32_t CodePage437ToUnicode(unsigned char code);
 // Converts UTF-8 text; false when it is not valid UTF-8 or holds a
 // character that code page 437 does not have.
-bool Utf8ToCodePage437(const std::string& utf8, std::string& codePage437);
+bool Utf8ToCodePage437(std::string_view utf8, std::string& codePage437);
 std::string CodePage437ToUtf8(const std::string& codePage437);
 // Converts whatever the text holds: each character that code page 437 does
 // not have, and each byte that is not valid UTF-8, becomes `standIn`.
-std::string Utf8ToCodePage437Replacing(const std::string& utf8, char standIn);
+std::string Utf8ToCodePage437Replacing(std::string_view utf8, char standIn);
 
 }  // namespace palmtop

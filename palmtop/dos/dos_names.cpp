@@ -1,8 +1,10 @@
 #include "palmtop/dos/dos_names.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
-#include <utility>
 
 #include "palmtop/dos/code_page.h"
 
@@ -56,41 +58,56 @@ bool IsPatternPart(std::string_view part) {
   return true;
 }
 
-}  // namespace
+// The upper case of each character from 80h up, as the country information
+// of DOS 3.3 and later gives it for code page 437: a small letter with a mark
+// becomes its capital where the code page has one (82h e acute is 90h E
+// acute) and the plain capital where it has none (8Ah e grave is E). mtools
+// upper-cases names on a FAT disk alike for every such letter; it differs
+// only in turning 9Fh f with hook, E5h sigma and EDh phi to F, Sigma and Phi,
+// which DOS leaves as they are.
+constexpr uint8_t kUpperHalf[128] = {
+    0x80, 0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49, 0x8E, 0x8F,  // 80h-8Fh
+    0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F,  // 90h-9Fh
+    0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF,  // A0h-AFh
+    0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF,  // B0h-BFh
+    0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF,  // C0h-CFh
+    0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF,  // D0h-DFh
+    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,  // E0h-EFh
+    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,  // F0h-FFh
+};
 
-namespace {
-
-// The upper case of every code page 437 character as DOS sees it in names.
+// All 256 characters, for one look-up a character.
 constexpr std::array<char, 256> kUpperCase = [] {
   std::array<char, 256> upper{};
-  for (int code = 0; code < 256; ++code) upper[code] = static_cast<char>(code);
+  for (int code = 0; code < 0x80; ++code) upper[code] = static_cast<char>(code);
   for (int code = 'a'; code <= 'z'; ++code) upper[code] = static_cast<char>(code - 'a' + 'A');
-  // The lower-case letters of code page 437 that have an upper-case form in it.
-  constexpr std::pair<uint8_t, uint8_t> kLetters[] = {
-      {0x81, 0x9A},  // u umlaut
-      {0x82, 0x90},  // e acute
-      {0x84, 0x8E},  // a umlaut
-      {0x86, 0x8F},  // a ring
-      {0x87, 0x80},  // c cedilla
-      {0x91, 0x92},  // ae
-      {0x94, 0x99},  // o umlaut
-      {0xA4, 0xA5},  // n tilde
-  };
-  for (auto [lower, capital] : kLetters) upper[lower] = static_cast<char>(capital);
+  for (int code = 0x80; code < 0x100; ++code) upper[code] = static_cast<char>(kUpperHalf[code - 0x80]);
   return upper;
 }();
+
+constexpr std::string_view kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                             "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
 
 }  // namespace
 
 char DosUpperCase(char c) { return kUpperCase[static_cast<unsigned char>(c)]; }
 
+bool IsDosDeviceName(std::string_view dosName) {
+  std::string_view base = dosName.substr(0, dosName.find('.'));
+  return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
+}
+
 bool IsDosNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
 std::optional<std::string> DosNameOfHostName(const std::string& hostName) {
-  // No name DOS can hold takes more than three bytes of UTF-8 a character.
-  if (hostName.size() > 3 * (kBaseLength + 1 + kExtensionLength)) return std::nullopt;
+  std::string_view kept(hostName);
+  kept.remove_suffix(kept.size() - (kept.find_last_not_of(". ") + 1));
+  // Most long names fail here, on their count of characters (UTF-8 lead
+  // bytes), before any converting.
+  auto characters = std::count_if(kept.begin(), kept.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  if (characters > static_cast<std::ptrdiff_t>(kBaseLength + 1 + kExtensionLength)) return std::nullopt;
   std::string name;
-  if (!Utf8ToCodePage437(hostName, name)) return std::nullopt;
+  if (!Utf8ToCodePage437(kept, name)) return std::nullopt;
   size_t dot = name.find('.');
   size_t baseLength = dot == std::string::npos ? name.size() : dot;
   if (baseLength == 0 || baseLength > kBaseLength) return std::nullopt;
@@ -102,6 +119,7 @@ std::optional<std::string> DosNameOfHostName(const std::string& hostName) {
     if (!IsDosNameCharacter(name[at])) return std::nullopt;  // a second dot too
     name[at] = DosUpperCase(name[at]);
   }
+  if (IsDosDeviceName(name)) return std::nullopt;
   return name;
 }
 

@@ -16,9 +16,16 @@ char DosUpperCase(char c);
 // parts base and extension aside).
 bool IsDosNameCharacter(char c);
 
+// Whether a DOS name, in the form DOS stores it, names a device rather than
+// a file: CON, PRN, AUX, NUL, COM1 to COM4 or LPT1 to LPT3, with any
+// extension.
+bool IsDosDeviceName(std::string_view dosName);
+
 // The host name as an 8.3 DOS name, or nothing when it is not one (longer
 // than 8.3, a leading dot, a character DOS forbids or that code page 437
-// lacks, invalid UTF-8): such a name shows under a short name (short_names.h).
+// lacks, invalid UTF-8, a device's name): such a name shows under a short
+// name (short_names.h). Trailing dots and spaces are no part of the DOS name
+// ("name." is "NAME").
 std::optional<std::string> DosNameOfHostName(const std::string& hostName);
 
 // A name component as a program gives it, in the form DOS stores it: upper

@@ -1,11 +1,14 @@
-// DOS 8.3 names: what the host may show, how DOS stores a given name,
-// wildcard matching; and the free-space geometry that function 36h reports.
+// DOS 8.3 names: what the host may show, how DOS stores a given name, its
+// upper case, device names, wildcard matching; and the free-space geometry
+// that function 36h reports.
 #include "palmtop/dos/dos_names.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "palmtop/dos/disk_geometry.h"
 
@@ -27,7 +30,24 @@ TEST(DosNames, HostNamesDosCanHoldShowInUpperCaseAndTheOthersNotAtAll) {
       {"a.icon", std::nullopt},            // extension too long
       {".hidden", std::nullopt},
       {"a.b.c", std::nullopt},
-      {"trailing.", std::nullopt},
+      {"na\xC3\xAFve.icn", "NAIVE.ICN"},  // i diaeresis has no capital in code page 437
+      {"\xC3\xA5ngstr\xC3\xB6m", "\x8FNGSTR\x99M"},
+      // Trailing dots and spaces are no part of the name.
+      {"trailing.", "TRAILING"},
+      {"name ", "NAME"},
+      {"a.icn. .", "A.ICN"},
+      {"abcdefghi.", std::nullopt},
+      {". .", std::nullopt},
+      {"a .icn", std::nullopt},
+      // Devices, with an extension or none.
+      {"CON", std::nullopt},
+      {"nul.icn", std::nullopt},
+      {"Lpt1.Icn", std::nullopt},
+      {"com4", std::nullopt},
+      {"aux.", std::nullopt},
+      {"COM5", "COM5"},
+      {"lpt4.icn", "LPT4.ICN"},
+      {"console", "CONSOLE"},
       {"a b.icn", std::nullopt},
       {"a+b.icn", std::nullopt},
       {"a[1].icn", std::nullopt},
@@ -45,6 +65,7 @@ TEST(DosNames, GivenNamesAreCutTo8Dot3AndUpperCased) {
   } cases[] = {
       {"new.icn", "NEW.ICN"},   {"longfilename.icons", "LONGFILE.ICO"},
       {"name.", "NAME"},        {"\x82t\x82.icn", "\x90T\x90.ICN"},
+      {"na\x8Bve", "NAIVE"},    {"cr\x8Ame.icn", "CREME.ICN"},
       {"", std::nullopt},       {".icn", std::nullopt},
       {"a.b.c", std::nullopt},  {"*.icn", std::nullopt},
       {"a?.icn", std::nullopt}, {"a:b", std::nullopt},
@@ -52,6 +73,35 @@ TEST(DosNames, GivenNamesAreCutTo8Dot3AndUpperCased) {
   };
   for (const Case& c : cases) EXPECT_EQ(StoredDosName(c.given), c.stored) << c.given;
   EXPECT_EQ(HostNameOf("CAF\x90.ICN"), "CAF\xC3\x89.ICN");
+}
+
+// Small letters with a mark become their capitals where code page 437 has
+// one and the plain capitals where it has none; the rest stays.
+TEST(DosNames, UpperCaseIsTheCountryTableOfCodePage437) {
+  const std::pair<uint8_t, uint8_t> cases[] = {
+      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'{', '{'},   {'~', '~'},   {0x80, 0x80}, {0x81, 0x9A}, {0x82, 0x90},
+      {0x83, 'A'},  {0x84, 0x8E}, {0x85, 'A'},  {0x86, 0x8F}, {0x87, 0x80}, {0x88, 'E'},  {0x89, 'E'},  {0x8A, 'E'},
+      {0x8B, 'I'},  {0x8C, 'I'},  {0x8D, 'I'},  {0x91, 0x92}, {0x93, 'O'},  {0x94, 0x99}, {0x95, 'O'},  {0x96, 'U'},
+      {0x97, 'U'},  {0x98, 'Y'},  {0x9F, 0x9F}, {0xA0, 'A'},  {0xA1, 'I'},  {0xA2, 'O'},  {0xA3, 'U'},  {0xA4, 0xA5},
+      {0xA5, 0xA5}, {0xA6, 0xA6}, {0xE1, 0xE1}, {0xE5, 0xE5}, {0xED, 0xED}, {0xFF, 0xFF},
+  };
+  for (auto [lower, upper] : cases) {
+    EXPECT_EQ(static_cast<uint8_t>(DosUpperCase(static_cast<char>(lower))), upper) << std::hex << int{lower};
+  }
+  // A capital stays itself: no name changes when it is upper-cased again.
+  for (int code = 0; code < 256; ++code) {
+    char upper = DosUpperCase(static_cast<char>(code));
+    EXPECT_EQ(DosUpperCase(upper), upper) << std::hex << code;
+  }
+}
+
+TEST(DosNames, DevicesAreNamedByTheirBaseWhateverTheExtension) {
+  for (std::string device : {"CON", "PRN", "AUX", "NUL", "COM1", "COM4", "LPT1", "LPT3", "NUL.ICN", "CON.X"}) {
+    EXPECT_TRUE(IsDosDeviceName(device)) << device;
+  }
+  for (std::string file : {"", "CO", "CONX", "COM", "COM0", "COM5", "LPT4", "LPT", "NULL.ICN", "ICN.NUL", "CON~1"}) {
+    EXPECT_FALSE(IsDosDeviceName(file)) << file;
+  }
 }
 
 TEST(DosNames, WildcardsMatchAsDosCompares8Dot3Fields) {

@@ -10,11 +10,21 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "case_name.h"
 
 namespace palmtop {
 namespace {
+
+// The smallest shift that maps the lines onto themselves (their count when none does).
+int Period(const std::vector<std::string>& lines) {
+  auto shift = lines.begin() + 1;
+  while (shift < lines.end() && !std::equal(shift, lines.end(), lines.begin())) ++shift;
+  return static_cast<int>(shift - lines.begin());
+}
+
+bool HasInk(const std::string& ink) { return ink.find('#') != std::string::npos; }
 
 struct FontCase {
   const char* name;
@@ -52,6 +62,16 @@ class Fonts : public ::testing::TestWithParam<FontCase> {
     std::string ink;
     for (int column = 0; column < font().cellWidth; ++column) ink += font().ink(code, column, row) ? '#' : '.';
     return ink;
+  }
+  std::vector<std::string> rowsOf(uint8_t code) const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < font().cellHeight; ++row) rows.push_back(rowInk(code, row));
+    return rows;
+  }
+  std::vector<std::string> columnsOf(uint8_t code) const {
+    std::vector<std::string> columns;
+    for (int column = 0; column < font().cellWidth; ++column) columns.push_back(columnInk(code, column));
+    return columns;
   }
 };
 
@@ -124,7 +144,24 @@ TEST_P(Fonts, BlocksAndShadesFillTheCell) {
   EXPECT_LT(inkCount(0xB2), cellPixels);
   for (uint8_t shade : {uint8_t{0xB0}, uint8_t{0xB1}, uint8_t{0xB2}}) {
     EXPECT_NE(columnInk(shade, 0).find('#'), std::string::npos) << int{shade};
-    EXPECT_NE(columnInk(shade, font().cellWidth - 1).find('#'), std::string::npos) << int{shade};
+    // Ink reaches the right and the bottom edge within one repeat of the pattern.
+    std::vector<std::string> columns = columnsOf(shade), rows = rowsOf(shade);
+    EXPECT_TRUE(std::any_of(columns.end() - Period(columns), columns.end(), HasInk)) << int{shade};
+    EXPECT_TRUE(std::any_of(rows.end() - Period(rows), rows.end(), HasInk)) << int{shade};
+  }
+}
+
+// Where shaded cells stand side by side or one above the other, the pattern
+// goes on in its phase: two cells together repeat as one does.
+TEST_P(Fonts, ShadesTileWithoutASeam) {
+  for (uint8_t shade : {uint8_t{0xB0}, uint8_t{0xB1}, uint8_t{0xB2}}) {
+    SCOPED_TRACE(int{shade});
+    std::vector<std::string> rows = rowsOf(shade), columns = columnsOf(shade);
+    std::vector<std::string> twoDown = rows, twoAcross = columns;
+    twoDown.insert(twoDown.end(), rows.begin(), rows.end());
+    twoAcross.insert(twoAcross.end(), columns.begin(), columns.end());
+    EXPECT_EQ(Period(twoDown), Period(rows));
+    EXPECT_EQ(Period(twoAcross), Period(columns));
   }
 }
 
