@@ -54,8 +54,13 @@ constexpr size_t kLongestWord = 4096 + 5;
 }  // namespace
 
 int KeyScriptReader::nextByte() {
+  if (nulLine_) return EOF;
   int c = getc_unlocked(script_);
   if (c == '\n') ++line_;
+  if (c == '\0') {
+    nulLine_ = line_;
+    return EOF;
+  }
   return c;
 }
 
@@ -87,19 +92,30 @@ bool KeyScriptReader::readText(std::string& error) {
 }
 
 // A token up to the next white space, into word_; a word too long for any
-// token is cut (it is an unknown token all the same).
+// token is read no further (it is an unknown token all the same).
 void KeyScriptReader::readWord(int first) {
   word_.assign(1, static_cast<char>(first));
-  for (int c; (c = getc_unlocked(script_)) != EOF;) {
+  for (int c; word_.size() < kLongestWord && (c = nextByte()) != EOF;) {
     if (std::isspace(c)) {
+      // The white space is read again as the next token's start; its line is counted then.
+      if (c == '\n') --line_;
       ungetc(c, script_);
       break;
     }
-    if (word_.size() < kLongestWord) word_ += static_cast<char>(c);
+    word_ += static_cast<char>(c);
   }
 }
 
 bool KeyScriptReader::next(ScriptStep& step, std::string& error) {
+  bool stepped = nextStep(step, error);
+  if (nulLine_) {
+    error = lineNamed(nulLine_) + "a NUL byte (a key script is text)";
+    return false;
+  }
+  return stepped;
+}
+
+bool KeyScriptReader::nextStep(ScriptStep& step, std::string& error) {
   error.clear();
   for (;;) {
     if (typedAt_ < typed_.size()) {

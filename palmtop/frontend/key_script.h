@@ -25,17 +25,22 @@ class KeyScriptReader {
   explicit KeyScriptReader(FILE* script) : script_(script) {}
 
   // The next step: true with it; false at the end of the script, or with a
-  // one-line error naming the line of a bad token.
+  // one-line error naming the line of a bad token. Reading stops at the
+  // first byte that rules the script out (a NUL: a key script is text) and
+  // within a token too long to be one.
   bool next(ScriptStep& step, std::string& error);
 
  private:
   static std::string lineNamed(int line);
+  bool nextStep(ScriptStep& step, std::string& error);
+  // The next byte, or EOF at the end and from a NUL on.
   int nextByte();
   bool readText(std::string& error);
   void readWord(int first);
 
   FILE* script_;
   int line_ = 1;
+  int nulLine_ = 0;          // the line of the NUL that ended the reading, if one did
   std::string utf8_, word_;  // the token being read
   std::string typed_;        // a text's characters (code page 437) still to type
   size_t typedAt_ = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "palmtop/frontend/shown_value.h"
 #include "palmtop/graphics/screen_image.h"
 #include "palmtop/programs/built_in_programs.h"
+#include "platform/dos.h"
 
 namespace palmtop {
 
@@ -39,36 +41,77 @@ int OpenUnlinkedTemporaryFile() {
   return descriptor;
 }
 
-// The key script, open at its start. Standard input and pipes are copied to
-// a temporary file first, so that every script can be read twice: once to
-// check each token before anything runs, then as the program asks for keys.
-ScriptFile OpenKeyScript(const std::string& path, std::string& error) {
+// The most a key script from standard input or a pipe may hold: it is
+// copied to a temporary file, which must not fill the host's disk.
+constexpr size_t kLongestCopiedScript = 64 << 20;
+
+// A stream over a pipe that copies every byte read to the temporary file,
+// and fails once the bytes would pass kLongestCopiedScript.
+struct ScriptCopy {
+  FILE* input;
+  FILE* copy;
+  size_t copied = 0;
+  bool tooLong = false;
+  bool copyFailed = false;
+
+  static ssize_t read(void* cookie, char* bytes, size_t size) {
+    ScriptCopy& self = *static_cast<ScriptCopy*>(cookie);
+    if (self.copied == kLongestCopiedScript) {
+      // The script is refused if anything follows, even a single byte.
+      self.tooLong = fread(bytes, 1, 1, self.input) == 1;
+      return self.tooLong ? -1 : 0;
+    }
+    size_t got = fread(bytes, 1, std::min(size, kLongestCopiedScript - self.copied), self.input);
+    if (got == 0) return ferror(self.input) ? -1 : 0;
+    self.copied += got;
+    if (fwrite(bytes, 1, got, self.copy) != got) {
+      self.copyFailed = true;
+      return -1;
+    }
+    return static_cast<ssize_t>(got);
+  }
+};
+
+// The key script, checked whole and open at its start; nothing, with the
+// error to show, when it cannot be read or has a bad token. Standard input
+// and pipes are copied to a temporary file as they are checked, so that
+// every script can be read twice: once to check each token before anything
+// runs, then as the program asks for keys.
+ScriptFile OpenCheckedKeyScript(const std::string& path, std::string& error) {
+  std::string option = "--keys " + Quoted(path) + ": ";
   struct stat status;
   bool regular = path != "-" && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
   ScriptFile input = path == "-" ? ScriptFile(stdin, [](FILE*) { return 0; })  // standard input stays open
                                  : ScriptFile(fopen(path.c_str(), "rb"), fclose);
   if (!input) {
-    error = "cannot read: " + Reason();
+    error = option + "cannot read: " + Reason();
     return ScriptFile(nullptr, fclose);
   }
-  if (regular) return input;
+  if (regular) {
+    if (!CheckKeyScript(input.get(), error)) return ScriptFile(nullptr, fclose);
+    rewind(input.get());
+    return input;
+  }
   int descriptor = OpenUnlinkedTemporaryFile();
-  ScriptFile spool(descriptor >= 0 ? fdopen(descriptor, "w+b") : nullptr, fclose);
-  if (!spool) {
-    error = "cannot copy the script to a temporary file: " + Reason();
+  ScriptFile copy(descriptor >= 0 ? fdopen(descriptor, "w+b") : nullptr, fclose);
+  if (!copy) {
+    error = option + "cannot copy the script to a temporary file: " + Reason();
     if (descriptor >= 0) close(descriptor);
     return ScriptFile(nullptr, fclose);
   }
-  std::vector<char> chunk(1 << 16);
-  for (size_t read; (read = fread(chunk.data(), 1, chunk.size(), input.get())) > 0;) {
-    if (fwrite(chunk.data(), 1, read, spool.get()) != read) break;
+  ScriptCopy copying{input.get(), copy.get()};
+  ScriptFile copied(fopencookie(&copying, "r", {ScriptCopy::read, nullptr, nullptr, nullptr}), fclose);
+  bool checked = copied && CheckKeyScript(copied.get(), error);
+  if (copying.tooLong) {
+    error = option + "longer than " + std::to_string(kLongestCopiedScript >> 20) +
+            " MiB, the most a key script from standard input or a pipe may hold";
+  } else if (!copied || ferror(input.get()) || copying.copyFailed || fflush(copy.get()) != 0) {
+    error = option + "cannot copy the script to a temporary file: " + Reason();
+  } else if (checked) {
+    rewind(copy.get());
+    return copy;
   }
-  if (ferror(input.get()) || ferror(spool.get()) || fflush(spool.get()) != 0) {
-    error = "cannot copy the script to a temporary file: " + Reason();
-    return ScriptFile(nullptr, fclose);
-  }
-  rewind(spool.get());
-  return spool;
+  return ScriptFile(nullptr, fclose);
 }
 
 // Before the run: `path` can be written. A file already there is left as it
@@ -137,6 +180,28 @@ class ScriptFeeder {
   bool shotsWritten_ = true;
 };
 
+// The program starts with the focus on its About button and lists the
+// first 100 icon files of the start directory, as this search finds them,
+// in the Files pane, which two Tabs reach with its bar on the first. Those
+// Tabs and the Down keys that bring the bar to the file PATH names go
+// before the run's first key.
+void QueueKeysToSelect(Machine& machine, const std::string& openedFile) {
+  constexpr int kListedFiles = 100;
+  constexpr uint16_t kIconSearchAttributes = kAttrArchive | kAttrDirectory | kAttrReadOnly;
+  DosSearchRecord found{};
+  std::error_code failed;
+  bool more = !openedFile.empty() && machine.dos.findFirst("*.ICN", kIconSearchAttributes, found) == 0;
+  for (int downs = 0; more && downs < kListedFiles; ++downs) {
+    std::optional<std::filesystem::path> host = machine.dos.hostPathOf(found.name);
+    if (host && std::filesystem::equivalent(*host, openedFile, failed)) {
+      for (KeyPair key : {kKeyTab, kKeyTab}) machine.keyboard.push(key);
+      for (int down = 0; down < downs; ++down) machine.keyboard.push(kKeyDown);
+      return;
+    }
+    more = machine.dos.findNext(found) == 0;
+  }
+}
+
 int RunHeadless(Machine& machine, ScriptFeeder& feeder, ProgramEntry program) {
   machine.keyboard.waitForKeys = [&feeder] { return feeder.feedNextKey(); };
   int status = kExitNormal;
@@ -167,7 +232,7 @@ bool SetUpMachine(const Options& options, Machine& machine, std::string& error) 
   if (!InstallBuiltInPrograms(machine, error)) return false;
   for (const auto& [name, value] : options.environment) machine.setEnvironment(name, value);
   if (!machine.dos.setStart(options.start)) {
-    error = "--start " + Quoted(options.start) + ": the start directory does not exist";
+    error = options.startOrigin + " " + Quoted(options.start) + ": the start directory does not exist";
     return false;
   }
   return true;
@@ -178,16 +243,11 @@ int RunSession(const Options& options, Machine& machine, ProgramEntry program, W
   ScriptFile script(nullptr, fclose);
   std::string error;
   if (!options.keysFile.empty()) {
-    script = OpenKeyScript(options.keysFile, error);
+    script = OpenCheckedKeyScript(options.keysFile, error);
     if (!script) {
-      errors << "glyphary: --keys " << Quoted(options.keysFile) << ": " << error << "\n";
-      return kExitUsage;
-    }
-    if (!CheckKeyScript(script.get(), error)) {
       errors << "glyphary: " << error << "\n";
       return kExitUsage;
     }
-    rewind(script.get());
   } else if (!window) {
     errors << "glyphary: this build has no desktop window; run headless with --keys FILE\n";
     return kExitUsage;
@@ -199,6 +259,7 @@ int RunSession(const Options& options, Machine& machine, ProgramEntry program, W
     }
   }
 
+  QueueKeysToSelect(machine, options.openedFile);
   Machine* before = PlugIn(&machine);
   int status = kExitNormal;
   bool written = true;

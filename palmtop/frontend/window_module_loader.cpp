@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -22,26 +23,40 @@ std::vector<std::filesystem::path> ModuleCandidates(const std::string& file) {
   return candidates;
 }
 
-}  // namespace
-
-WindowRunner LoadWindowModule(const std::string& file, std::string& error) {
+// The C function `name` of the window module `file` (the module stays
+// loaded for the rest of the run); nullptr with the reason when there is none.
+void* WindowModuleFunction(const std::string& file, const char* name, std::string& error) {
   std::vector<std::filesystem::path> candidates = ModuleCandidates(file);
   std::error_code ignored;
   for (const std::filesystem::path& path : candidates) {
     if (!std::filesystem::exists(path, ignored)) continue;
-    // The module stays loaded for the rest of the run.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* entry = module ? dlsym(module, "GlypharyRunWindow") : nullptr;
-    if (!entry) {
+    void* function = module ? dlsym(module, name) : nullptr;
+    if (!function) {
       const char* reason = dlerror();
-      error = reason ? reason : path.string() + " has no window";
-      return nullptr;
+      error = reason ? reason : path.string() + " has no " + name;
     }
-    return reinterpret_cast<WindowRunner>(entry);
+    return function;
   }
   error = "the window module is missing: looked for " + candidates.front().string();
   for (size_t at = 1; at < candidates.size(); ++at) error += " and " + candidates[at].string();
   return nullptr;
+}
+
+}  // namespace
+
+WindowRunner LoadWindowModule(const std::string& file, std::string& error) {
+  return reinterpret_cast<WindowRunner>(WindowModuleFunction(file, "GlypharyRunWindow", error));
+}
+
+void ShowErrorBox(const std::string& file, const std::string& message) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) return;
+  std::string ignored;
+  using ErrorBox = void (*)(const char* message);
+  auto show = reinterpret_cast<ErrorBox>(WindowModuleFunction(file, "GlypharyShowError", ignored));
+  if (show) show(message.c_str());
 }
 
 }  // namespace palmtop

@@ -17,4 +17,9 @@ namespace palmtop {
 // module can move together.
 WindowRunner LoadWindowModule(const std::string& file, std::string& error);
 
+// Shows `message` in an error box through the window module `file` (its C
+// function GlypharyShowError), for a run whose standard error no terminal
+// shows. Nothing happens without a display or a module.
+void ShowErrorBox(const std::string& file, const std::string& message);
+
 }  // namespace palmtop

@@ -38,7 +38,7 @@ extern "C" void RemoveRomDrivesAndStop(int signal) {
   raise(signal);
 }
 
-constexpr int kStoppingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kStoppingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // Leaves alone a signal the program already handles or ignores.
 void InstallHandlers() {

@@ -1,6 +1,7 @@
 // The palmtop's ROM drive D: a host directory made for one machine, holding
 // the files of the built-in programs, mapped write-protected, and removed
-// when it goes, or when the program is stopped by SIGTERM, SIGHUP or SIGINT.
+// when it goes, or when the program is stopped by SIGTERM, SIGHUP, SIGINT or
+// SIGQUIT.
 #pragma once
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 // would hold; the ROM drive's host directory when a signal stops the run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include "case_name.h"
 #include "glyphary_run.h"
 #include "palmtop/frontend/session.h"
+#include "palmtop/graphics/screen_image.h"
 #include "toolkit/text.h"
 
 extern char** environ;
@@ -54,18 +56,24 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 // glyphary started in `directory` with `arguments`, the environment
-// changed by `environment`, standard input from `input`.
+// changed by `environment`, standard input from `input`, standard output to
+// `output` (by default a file that wait() reads).
 class Child {
  public:
   Child(const fs::path& directory, const std::vector<std::string>& arguments,
-        const std::map<std::string, std::string>& environment, const fs::path& input = "/dev/null")
-      : output_(directory / ".output"), errors_(directory / ".errors") {
+        const std::map<std::string, std::string>& environment, const fs::path& input = "/dev/null",
+        const fs::path& output = "")
+      : output_(output.empty() ? directory / ".output" : output),
+        errors_(directory / ".errors"),
+        outputRead_(output.empty()) {
     std::vector<std::string> words = {GLYPHARY_BINARY};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
       std::string entry = *variable;
-      if (!environment.count(entry.substr(0, entry.find('=')))) variables.push_back(entry);
+      std::string name = entry.substr(0, entry.find('='));
+      // No display: a usage error without a terminal would open a box there.
+      if (!environment.count(name) && name != "DISPLAY" && name != "WAYLAND_DISPLAY") variables.push_back(entry);
     }
     for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
     std::vector<char*> argv, envp;
@@ -79,7 +87,14 @@ class Child {
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, SIG_DFL);
+      for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) ::signal(signal, SIG_DFL);
+      struct rlimit noCore {};  // SIGQUIT dumps no core
+      setrlimit(RLIMIT_CORE, &noCore);
+      // A run that writes without bound stops (SIGXFSZ) before it fills the disk.
+      struct rlimit fileSize {
+        256 << 20, 256 << 20
+      };
+      setrlimit(RLIMIT_FSIZE, &fileSize);
       if (chdir(directory.c_str()) != 0) _exit(126);
       dup2(open(input.c_str(), O_RDONLY), 0);
       dup2(open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
@@ -99,13 +114,14 @@ class Child {
     if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
     finished.peakKilobytes = usage.ru_maxrss;
-    finished.output = ReadText(output_);
+    if (outputRead_) finished.output = ReadText(output_);
     finished.errors = ReadText(errors_);
     return finished;
   }
 
  private:
   fs::path output_, errors_;
+  bool outputRead_;
   pid_t pid_ = -1;
 };
 
@@ -122,7 +138,7 @@ class CommandLine : public ::testing::Test {
 
   Finished run(const std::vector<std::string>& arguments, const std::string& settings = "") {
     if (!settings.empty()) WriteText(tree.path("cfg/glyphary/glyphary.conf"), settings);
-    return Child(tree.root(), arguments, {{"XDG_CONFIG_HOME", "cfg"}}).wait();
+    return Child(tree.root(), arguments, {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", tree.root().string()}}).wait();
   }
 
   HostTree tree;
@@ -142,6 +158,12 @@ std::ostream& operator<<(std::ostream& out, const CommandLineCase& c) { return o
 class CommandLineTable : public CommandLine, public ::testing::WithParamInterface<CommandLineCase> {};
 
 const std::string kLongText = "\"" + std::string(5000, 'a') + "\"";
+// 64 comment lines of 1 KiB: a settings file as long as one may be.
+const std::string kLongestSettings = [] {
+  std::string text;
+  for (int line = 0; line < 64; ++line) text += "#" + std::string(1022, '-') + "\n";
+  return text;
+}();
 
 const CommandLineCase kCommandLineCases[] = {
     {"Version", {"--version"}, "", "", 0, "glyphary 1.0.0"},
@@ -245,6 +267,12 @@ const CommandLineCase kCommandLineCases[] = {
      "Tab\n" + kLongText,
      2,
      "glyphary: key script line 2: text longer than 4096 characters: '\"" + std::string(59, 'a') + "...'"},
+    {"NulByteEndsTheScript",
+     {"--keys", "script"},
+     "",
+     std::string("Tab\nDown\0Up F10", 15),
+     2,
+     "glyphary: key script line 2: a NUL byte (a key script is text)"},
     {"TypedTextAtTheLimit", {"--keys", "script"}, "", "\"" + std::string(4096, 'a') + "\" F10", 0, ""},
     {"UnterminatedText",
      {"--keys", "script"},
@@ -286,8 +314,54 @@ const CommandLineCase kCommandLineCases[] = {
      {"--keys", "quit"},
      "drive = E=gone\n",
      "",
+     0,
+     "glyphary: warning: cfg/glyphary/glyphary.conf line 1: drive 'E=gone': 'gone' does not exist; drive E: is left "
+     "out"},
+    {"SettingsFileDriveCMissing",
+     {"--keys", "quit"},
+     "drive = C=gone\ndrive = E=icons\n",
+     "",
+     0,
+     "glyphary: warning: cfg/glyphary/glyphary.conf line 1: drive 'C=gone': 'gone' does not exist; drive C: is left "
+     "out"},
+    {"SettingsFileDriveOnAFile",
+     {"--keys", "quit"},
+     "drive = E=quit\n",
+     "",
      2,
-     "glyphary: cfg/glyphary/glyphary.conf line 1: drive 'E=gone': 'gone' does not exist (see --help)"},
+     "glyphary: cfg/glyphary/glyphary.conf line 1: drive 'E=quit': 'quit' is not a directory (see --help)"},
+    {"SettingsFileHomeExpands",
+     {"--keys", "quit"},
+     "drive = E=~/icons\ndrive = D=${HOME}\ncapture-dir = $HOME/icons/SUB\n",
+     "",
+     0,
+     ""},
+    {"CommandLineLeavesTildeAlone",
+     {"--drive", "E=~/icons", "--keys", "quit"},
+     "",
+     "",
+     2,
+     "glyphary: --drive 'E=~/icons': '~/icons' does not exist (see --help)"},
+    {"SettingsFileLineTooLong",
+     {"--keys", "quit"},
+     "machine = 100lx\nenv = X=" + std::string(4096, 'a') + "\n",
+     "",
+     2,
+     "glyphary: cfg/glyphary/glyphary.conf line 2: a line longer than 4096 bytes (see --help)"},
+    {"SettingsFileAtTheLongestLine", {"--keys", "quit"}, "env = X=" + std::string(4088, 'a') + "\n", "", 0, ""},
+    {"SettingsFileAtTheLongestFile", {"--keys", "quit"}, kLongestSettings, "", 0, ""},
+    {"SettingsFileTooLong",
+     {"--keys", "quit"},
+     kLongestSettings + "\n",
+     "",
+     2,
+     "glyphary: cfg/glyphary/glyphary.conf line 65: the file goes on past 65536 bytes (see --help)"},
+    {"SettingsFileBadStart",
+     {"--keys", "quit"},
+     "drive = C=icons\nstart = C:\\GONE\n",
+     "",
+     2,
+     "glyphary: cfg/glyphary/glyphary.conf line 2: start 'C:\\GONE': the start directory does not exist"},
     {"SettingsFileGood",
      {"--keys", "quit"},
      "machine = 100lx\n  drive=E=icons,ro  \nfullscreen\nscale = 2\n",
@@ -308,6 +382,44 @@ TEST_P(CommandLineTable, ExitsWithItsStatusAndFirstLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTable, ::testing::ValuesIn(kCommandLineCases), CaseName());
+
+// Opening an icon file (PATH names it) brings the Files pane's bar to it:
+// the screen is the one the user gets with the Tabs and Down keys that lead
+// there. A file the pane does not list changes nothing.
+struct OpenedFileCase {
+  const char* name;
+  std::string opened;
+  int downs;  // after the two Tabs; -1: none of them
+  const char* highlighted;
+};
+
+std::ostream& operator<<(std::ostream& out, const OpenedFileCase& c) { return out << c.name; }
+
+const OpenedFileCase kOpenedFileCases[] = {
+    {"First", "A.ICN", 0, "A.ICN"},
+    {"PastTheVisibleRows", "I.ICN", 8, "I.ICN"},
+    {"LongHostName", "my icon.icn", 10, "MYICON~1.ICN"},
+    {"NotListed", "notes.txt", -1, "A.ICN"},
+};
+
+class OpenedFile : public ::testing::TestWithParam<OpenedFileCase> {};
+
+TEST_P(OpenedFile, IsHighlightedInTheFilesPane) {
+  const OpenedFileCase& c = GetParam();
+  HostTree tree;
+  for (char letter = 'A'; letter <= 'J'; ++letter) tree.file(std::string(1, letter) + ".ICN", IconBytes());
+  tree.file("my icon.icn", IconBytes(0x55));
+  tree.file("notes.txt", {'x'});
+  GlypharyRun opened = RunGlyphary({tree.path(c.opened).string()}, "");
+  ASSERT_EQ(opened.status, palmtop::kExitKeysRanOut) << opened.errors;
+  EXPECT_TRUE(TextIs(FileNames[SelectedFile], c.highlighted)) << FileNames[SelectedFile].chars;
+  std::string keys = c.downs < 0 ? "" : "Tab Tab ";
+  for (int down = 0; down < c.downs; ++down) keys += "Down ";
+  GlypharyRun typed = RunGlyphary({tree.root().string()}, keys);
+  EXPECT_EQ(palmtop::EncodePbm(opened.machine->graphics), palmtop::EncodePbm(typed.machine->graphics));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenedFile, ::testing::ValuesIn(kOpenedFileCases), CaseName());
 
 // What a run sees through PATH, the settings file and the command line.
 TEST_F(CommandLine, PathMapsItsDirectoryAsDriveCAndStartsInItsRoot) {
@@ -420,6 +532,65 @@ TEST_F(CommandLine, AHugeKeyScriptTakesLittleMemory) {
   EXPECT_LT(fromInput.peakKilobytes - small.peakKilobytes, 16 * 1024) << fromInput.peakKilobytes;
 }
 
+// Inputs without end or far too long are refused after a bounded read:
+// a settings file of one 3 GB line (sparse: it takes no disk), zeros for a
+// key script from standard input, and white space past the bound of a
+// script copied from standard input, which must not fill TMPDIR.
+TEST_F(CommandLine, EndlessInputsAreRefusedAfterABoundedRead) {
+  fs::path settings = tree.path("cfg/glyphary/glyphary.conf");
+  WriteText(settings, "machine = 100lx\n");
+  fs::resize_file(settings, 3ull << 30);
+  Finished small = run({"--no-config", "--keys", "quit"});
+  Finished hugeSettings = run({"--keys", "quit"});
+  EXPECT_EQ(hugeSettings.status, palmtop::kExitUsage);
+  EXPECT_EQ(hugeSettings.firstLine(),
+            "glyphary: cfg/glyphary/glyphary.conf line 2: a line longer than 4096 bytes (see --help)");
+  EXPECT_LT(hugeSettings.peakKilobytes - small.peakKilobytes, 4 * 1024) << hugeSettings.peakKilobytes;
+  fs::remove(settings);
+
+  fs::path temporary = tree.directory("tmp");
+  Finished zeros = Child(tree.root(), {"--keys", "-"}, {{"TMPDIR", temporary.string()}}, "/dev/zero").wait();
+  EXPECT_EQ(zeros.status, palmtop::kExitUsage);
+  EXPECT_EQ(zeros.firstLine(), "glyphary: key script line 1: a NUL byte (a key script is text)");
+
+  {
+    std::ofstream spaces(tree.path("spaces"), std::ios::binary);
+    const std::string block(1 << 20, ' ');
+    for (int mebibyte = 0; mebibyte < 64; ++mebibyte) spaces << block;
+    spaces << "F10";
+  }
+  Finished tooLong = Child(tree.root(), {"--keys", "-"}, {{"TMPDIR", temporary.string()}}, tree.path("spaces")).wait();
+  fs::remove(tree.path("spaces"));
+  EXPECT_EQ(tooLong.status, palmtop::kExitUsage);
+  EXPECT_EQ(tooLong.firstLine(),
+            "glyphary: --keys '-': longer than 64 MiB, the most a key script from standard input or a pipe may hold");
+  EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// A reader that goes away while the screen is written: a failed write, exit
+// status 4 (not SIGPIPE), and the ROM drive gone as after any run. The
+// pipe holds 4 KiB, less than the screen, so that the write waits for the
+// reader, which closes its end once the first bytes are there.
+TEST_F(CommandLine, AReaderGoneIsAFailedWrite) {
+  fs::path temporary = tree.directory("tmp");
+  int pipe[2];
+  ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);  // the child holds no reader of its own
+  ASSERT_EQ(fcntl(pipe[1], F_SETPIPE_SZ, 4096), 4096);
+  Child child(tree.root(), {"--keys", "quit", "--screen", "/dev/stdout"}, {{"TMPDIR", temporary.string()}}, "/dev/null",
+              "/proc/self/fd/" + std::to_string(pipe[1]));
+  close(pipe[1]);
+  struct pollfd readable {
+    pipe[0], POLLIN, 0
+  };
+  EXPECT_EQ(poll(&readable, 1, 10'000), 1);
+  close(pipe[0]);
+  Finished finished = child.wait();
+  EXPECT_EQ(finished.signal, 0);
+  EXPECT_EQ(finished.status, palmtop::kExitWriteFailed);
+  EXPECT_EQ(finished.firstLine(), "glyphary: cannot write /dev/stdout");
+  EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 // The ROM drive D: lives in a host directory under TMPDIR while the program
 // runs (here waiting on standard input for its key script); a signal that
 // stops the program leaves nothing there.
@@ -446,7 +617,7 @@ TEST_P(StoppingSignal, LeavesNoRomDriveBehind) {
   EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StoppingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, StoppingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
                          [](const ::testing::TestParamInfo<int>& tested) {
                            return std::string(sigabbrev_np(tested.param));
                          });
