@@ -1,9 +1,6 @@
 #include "icon.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -52,26 +49,35 @@ std::string IconProblem(const uint8_t* bytes, size_t size) {
   return "";
 }
 
-IconRead ReadIconFile(const std::string& path, Icon& icon, std::string& error, size_t* size) {
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
+IconRead ReadIconFile(const std::string& path, Icon& icon, std::string& error, size_t* size, Pipes pipes) {
+  InputFile input;
+  if (!input.open(path, pipes, error)) return IconRead::kUnreadable;
+  uint8_t bytes[kIconFileSize];
+  ssize_t got = input.read(bytes, sizeof bytes);
+  if (got < 0) {
     error = std::strerror(errno);
     return IconRead::kUnreadable;
   }
-  uint8_t bytes[kIconFileSize];
-  size_t got = 0;
-  ssize_t count = 0;
-  while (got < sizeof bytes && (count = ::read(descriptor, bytes + got, sizeof bytes - got)) > 0) got += count;
-  int readErrno = errno;
-  struct stat status;
-  if (size)
-    *size = got == sizeof bytes && ::fstat(descriptor, &status) == 0 ? static_cast<size_t>(status.st_size) : got;
-  ::close(descriptor);
-  if (count < 0) {
-    error = std::strerror(readErrno);  // a directory, for one
-    return IconRead::kUnreadable;
+  size_t length = static_cast<size_t>(got);
+  if (input.regularSize() >= 0) {
+    length = std::max(length, static_cast<size_t>(input.regularSize()));
+  } else if (length == sizeof bytes) {
+    // A stream tells its length only by being read to the end.
+    uint8_t rest[4096];
+    for (ssize_t count; (count = input.read(rest, sizeof rest)) != 0;) {
+      if (count < 0) {
+        error = std::strerror(errno);
+        return IconRead::kUnreadable;
+      }
+      length += static_cast<size_t>(count);
+      if (length > kMaxIconStreamBytes) {
+        error = TooLarge(kMaxIconStreamBytes);
+        return IconRead::kUnreadable;
+      }
+    }
   }
-  error = IconProblem(bytes, got);
+  if (size) *size = length;
+  error = IconProblem(bytes, static_cast<size_t>(got));
   if (!error.empty()) return IconRead::kInvalid;
   icon = Icon::FromFileBytes(bytes);
   return IconRead::kValid;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "input_file.h"
+
 namespace icn {
 
 constexpr int kIconWidth = 44;
@@ -15,6 +17,8 @@ constexpr int kIconHeight = 32;
 constexpr int kIconBytesPerRow = 6;
 constexpr size_t kIconHeaderSize = 8;
 constexpr size_t kIconFileSize = kIconHeaderSize + kIconBytesPerRow * kIconHeight;  // 200
+// The most of an icon file read from a pipe: past it, the input is refused.
+constexpr size_t kMaxIconStreamBytes = 128 << 20;
 constexpr std::array<uint8_t, kIconHeaderSize> kIconHeader = {1, 0, 1, 0, kIconWidth, 0, kIconHeight, 0};
 
 class Icon {
@@ -41,9 +45,11 @@ std::string IconProblem(const uint8_t* bytes, size_t size);
 
 enum class IconRead { kValid, kUnreadable, kInvalid };
 
-// Reads an icon file; when it cannot be read or is not an icon file, says
-// why in `error`. `size` receives the file's length.
-IconRead ReadIconFile(const std::string& path, Icon& icon, std::string& error, size_t* size = nullptr);
+// Reads an icon file ("-": standard input); when it cannot be read or is
+// not an icon file, says why in `error`. `size` receives the file's length
+// (a stream is read to its end for it, up to kMaxIconStreamBytes).
+IconRead ReadIconFile(const std::string& path, Icon& icon, std::string& error, size_t* size = nullptr,
+                      Pipes pipes = Pipes::kRefused);
 
 // "PATH: cannot be read: REASON" or "PATH: not an icon file: REASON".
 std::string DescribeIconError(const std::string& path, IconRead result, const std::string& error);

@@ -1,15 +1,12 @@
 #include "icon_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace icn {
 
-namespace {
-
-// The picture box-filtered to fitWidth x fitHeight: each target pixel is
-// the mean of the source area it covers, partly covered pixels weighted.
-std::vector<float> Resample(const GrayImage& image, int fitWidth, int fitHeight) {
+std::vector<float> BoxFiltered(const GrayImage& image, int fitWidth, int fitHeight) {
   const double stepX = double(image.width) / fitWidth, stepY = double(image.height) / fitHeight;
   std::vector<float> out(static_cast<size_t>(fitWidth) * fitHeight);
   for (int ty = 0; ty < fitHeight; ++ty) {
@@ -31,7 +28,32 @@ std::vector<float> Resample(const GrayImage& image, int fitWidth, int fitHeight)
   return out;
 }
 
-}  // namespace
+float OtsuThreshold(const std::vector<float>& levels) {
+  std::array<double, 256> count{};
+  for (float level : levels) count[std::clamp(static_cast<int>(std::lround(level)), 0, 255)] += 1;
+  double sumAll = 0;
+  for (int level = 0; level < 256; ++level) sumAll += level * count[level];
+  const double total = static_cast<double>(levels.size());
+  double below = 0, sumBelow = 0, best = -1;
+  int first = -1, last = -1;  // the levels ending the darker group at the best parting
+  for (int level = 0; level < 255; ++level) {
+    below += count[level];
+    sumBelow += level * count[level];
+    const double above = total - below;
+    if (below == 0 || above == 0) continue;
+    const double meanGap = sumBelow / below - (sumAll - sumBelow) / above;
+    const double between = below * above * meanGap * meanGap;
+    if (between > best) {
+      best = between;
+      first = last = level;
+    } else if (between == best) {
+      last = level;
+    }
+  }
+  if (first < 0) return 128.0f;
+  const int middle = (first + last) / 2;  // the darker group ends at this level
+  return static_cast<float>(middle) + 0.5f;
+}
 
 Icon IconFromImage(const GrayImage& image, const FitOptions& options) {
   int fitWidth = kIconWidth, fitHeight = kIconHeight;
@@ -40,17 +62,18 @@ Icon IconFromImage(const GrayImage& image, const FitOptions& options) {
   } else {
     fitWidth = std::max(1, static_cast<int>(std::lround(double(image.width) * kIconHeight / image.height)));
   }
-  std::vector<float> luma = Resample(image, fitWidth, fitHeight);
+  std::vector<float> luma = BoxFiltered(image, fitWidth, fitHeight);
   if (options.invert) {
     for (float& value : luma) value = 255 - value;
   }
+  const float threshold = options.threshold ? static_cast<float>(*options.threshold) : OtsuThreshold(luma);
 
   Icon icon;
   const int left = (kIconWidth - fitWidth) / 2, top = (kIconHeight - fitHeight) / 2;
   for (int y = 0; y < fitHeight; ++y) {
     for (int x = 0; x < fitWidth; ++x) {
       float& value = luma[static_cast<size_t>(y) * fitWidth + x];
-      bool ink = options.dither ? value < 127.5f : value < static_cast<float>(options.threshold);
+      bool ink = options.dither ? value < 127.5f : value < threshold;
       icon.set(left + x, top + y, ink);
       if (!options.dither) continue;
       // Floyd-Steinberg: the error goes right and to the row below.

@@ -1,6 +1,10 @@
 #include "icon_png.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "icon_fit.h"
 
 namespace icn {
 
@@ -10,6 +14,28 @@ bool WriteIconPng(const Icon& icon, OutputFile& out, int scale, const Colours& c
   for (int y = 0; y < kIconHeight; ++y) {
     ScaleBits(icon.row(y), kIconWidth, scale, row.data());
     for (int copy = 0; copy < scale; ++copy) png.writeRow(row.data());
+  }
+  if (png.finish()) return true;
+  error = png.error();
+  return false;
+}
+
+bool WriteSmallIconPng(const Icon& icon, OutputFile& out, int width, const Colours& colours, std::string& error) {
+  GrayImage picture{kIconWidth, kIconHeight, std::vector<uint8_t>(kIconWidth * kIconHeight)};
+  for (int y = 0; y < kIconHeight; ++y) {
+    for (int x = 0; x < kIconWidth; ++x) picture.luma[y * kIconWidth + x] = icon.ink(x, y) ? 0 : 255;
+  }
+  const int height = std::max(1, static_cast<int>(std::lround(double(width) * kIconHeight / kIconWidth)));
+  const std::vector<float> levels = BoxFiltered(picture, width, height);
+  const float threshold = OtsuThreshold(levels);
+  OneBitPngWriter png(out, width, height, colours);
+  std::vector<uint8_t> row((width + 7) / 8);
+  for (int y = 0; y < height; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < width; ++x) {
+      if (levels[static_cast<size_t>(y) * width + x] < threshold) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    png.writeRow(row.data());
   }
   if (png.finish()) return true;
   error = png.error();

@@ -19,9 +19,13 @@ FoundFiles FindIconFiles(const std::vector<std::string>& paths) {
   FoundFiles found;
   for (const std::string& path : paths) {
     std::error_code error;
+    if (IsStandardStream(path)) {
+      found.files.push_back({path, Pipes::kTaken});
+      continue;
+    }
     if (!fs::is_directory(path, error)) {
       if (fs::exists(path, error)) {
-        found.files.push_back(path);
+        found.files.push_back({path, Pipes::kTaken});
       } else {
         found.errors.push_back(path + ": no such file or directory");
       }
@@ -30,12 +34,13 @@ FoundFiles FindIconFiles(const std::vector<std::string>& paths) {
     fs::recursive_directory_iterator walk(path, fs::directory_options::skip_permission_denied, error);
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
       if (HasIconExtension(walk->path().filename().string()) && !walk->is_directory(error)) {
-        found.files.push_back(walk->path().string());
+        found.files.push_back({walk->path().string(), Pipes::kRefused});
       }
     }
     if (error) found.errors.push_back(path + ": " + error.message());
   }
-  std::sort(found.files.begin(), found.files.end());
+  std::sort(found.files.begin(), found.files.end(),
+            [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
   return found;
 }
 

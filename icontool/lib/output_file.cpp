@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "file_kind.h"
+#include "input_file.h"
 
 namespace icn {
 
@@ -51,12 +55,24 @@ std::string DirectoryOf(const std::string& path) {
   return target.has_parent_path() ? target.parent_path().string() : ".";
 }
 
-// A hidden name beside `path` of this process's own, new on each call.
+// A hidden name beside `path` of this process's own, new on each call. It
+// does not grow with the target's name, so it fits wherever that name does.
 std::string HiddenName(const std::string& path) {
   static unsigned serial = 0;
-  return (std::filesystem::path(DirectoryOf(path)) / ("." + std::filesystem::path(path).filename().string() + "." +
-                                                      std::to_string(getpid()) + "." + std::to_string(serial++)))
+  return (std::filesystem::path(DirectoryOf(path)) /
+          (".glyphary-icn." + std::to_string(getpid()) + "." + std::to_string(serial++)))
       .string();
+}
+
+// "" when `path` may be replaced: it is missing, a regular file, or a link
+// to one or to nothing (the link itself is replaced). A device, FIFO,
+// socket or directory is never turned into a regular file.
+std::string ReplaceProblem(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return "";
+  if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) != 0) return "";
+  if (S_ISREG(status.st_mode)) return "";
+  return std::string("not replaced: it is ") + FileKind(status.st_mode) + ", not a regular file";
 }
 
 // Gives `name` a hidden name and runs `make` on it until that name was free.
@@ -84,6 +100,19 @@ int RenameNoReplace(const char* from, const char* to) {
 
 bool OutputFile::open(const std::string& path, bool replace, std::string& error) {
   discard();
+  if (IsStandardStream(path)) {
+    if (::isatty(STDOUT_FILENO)) {
+      error = "not written to a terminal: redirect standard output or name a file";
+      return false;
+    }
+    descriptor_ = STDOUT_FILENO;
+    standard_ = true;
+    buffer_.clear();
+    writeErrno_ = 0;
+    path_ = path;
+    return true;
+  }
+  if (replace && (error = ReplaceProblem(path), !error.empty())) return false;
   const std::string directory = DirectoryOf(path);
   WatchSignals();
   int descriptor = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -139,6 +168,11 @@ bool OutputFile::commit(std::string& error) {
     discard();
     return false;
   }
+  if (standard_) {
+    descriptor_ = -1;
+    standard_ = false;
+    return true;
+  }
   if (temporary_.empty()) {
     // The unnamed file gets its name through its /proc link. A link never
     // replaces a file: one that is to replace the target is linked under a
@@ -163,6 +197,10 @@ bool OutputFile::commit(std::string& error) {
     return false;
   }
   if (!temporary_.empty()) {
+    if (replace_ && (error = ReplaceProblem(path_), !error.empty())) {
+      discard();
+      return false;
+    }
     int renamed =
         replace_ ? std::rename(temporary_.c_str(), path_.c_str()) : RenameNoReplace(temporary_.c_str(), path_.c_str());
     if (renamed != 0) {
@@ -177,7 +215,8 @@ bool OutputFile::commit(std::string& error) {
 }
 
 void OutputFile::discard() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0 && !standard_) ::close(descriptor_);
+  standard_ = false;
   descriptor_ = -1;
   buffer_.clear();
   if (!temporary_.empty()) {

@@ -20,7 +20,9 @@ class OutputFile {
   ~OutputFile() { discard(); }
 
   // Creates the unfinished file; false with the reason (the directory is
-  // missing or not writable) in `error`. An existing target is found at commit().
+  // missing or not writable, or the target is there and not a regular file
+  // to replace) in `error`. An existing target is found at commit(). "-" is
+  // standard output, written as it comes, never a terminal.
   bool open(const std::string& path, bool replace, std::string& error);
   // Appends bytes through a buffer; false once writing failed, which
   // commit() then reports.
@@ -40,6 +42,7 @@ class OutputFile {
   std::vector<uint8_t> buffer_;
   int writeErrno_ = 0;
   bool replace_ = false;
+  bool standard_ = false;
 
   bool flush();
   bool writeAll(const uint8_t* bytes, size_t size);

@@ -4,9 +4,7 @@
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "image_read.h"
 
@@ -14,23 +12,24 @@ namespace icn {
 
 namespace {
 
-// Ancillary chunks (text, colour profiles) are never needed whole; a
-// compressed one that would inflate past this is refused.
+// Ancillary chunks (colour profiles and the like) are never needed whole;
+// one larger than this, or that would inflate past it, is refused, as is a
+// file of more chunks than the cache holds.
 constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 constexpr png_uint_32 kMaxCachedChunks = 128;
+// Text is of no use to an icon: its chunks are passed over unread.
+constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
 
 struct PngReader {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  FILE* file = nullptr;
+  InputFile* input = nullptr;
+  size_t bytesRead = 0;
   std::string message;
   // Kept here rather than on the stack: libpng's errors jump past the stack's destructors.
   std::vector<png_byte> pixels;
   std::vector<png_bytep> rows;
-  ~PngReader() {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (file) std::fclose(file);
-  }
+  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
 void OnError(png_structp png, png_const_charp message) {
@@ -40,17 +39,27 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+void ReadFromInput(png_structp png, png_bytep bytes, png_size_t size) {
+  auto& reader = *static_cast<PngReader*>(png_get_io_ptr(png));
+  ssize_t count = reader.input->read(bytes, size);
+  if (count < 0) png_error(png, std::strerror(errno));
+  if (static_cast<size_t>(count) < size) png_error(png, "the file ends too early");
+  reader.bytesRead += size;
+  static const std::string kTooLarge = TooLarge(kMaxPngBytes);  // a string here would not be freed by the jump
+  if (reader.bytesRead > kMaxPngBytes) png_error(png, kTooLarge.c_str());
+}
+
 uint32_t BigEndian32(const uint8_t* bytes) {
   return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
-// The picture size from the header chunk, read before libpng is given the file.
-bool HeaderSize(FILE* file, uint32_t& width, uint32_t& height) {
-  uint8_t start[24];
-  if (std::fread(start, 1, sizeof start, file) != sizeof start || std::memcmp(start + 12, "IHDR", 4) != 0) return false;
-  width = BigEndian32(start + 16);
-  height = BigEndian32(start + 20);
-  return std::fseek(file, 0, SEEK_SET) == 0;
+// The picture size from the header chunk, looked at before libpng reads it.
+bool HeaderSize(InputFile& input, uint32_t& width, uint32_t& height) {
+  const std::string& start = input.peek(24);
+  if (start.size() < 24 || start.compare(12, 4, "IHDR") != 0) return false;
+  width = BigEndian32(reinterpret_cast<const uint8_t*>(start.data()) + 16);
+  height = BigEndian32(reinterpret_cast<const uint8_t*>(start.data()) + 20);
+  return true;
 }
 
 void RowToLuma(const png_byte* rgba, int width, uint8_t* luma) {
@@ -65,7 +74,11 @@ bool Decode(PngReader& reader, uint32_t width, uint32_t height, GrayImage& image
   png_set_user_limits(reader.png, kMaxImageSide, kMaxImageSide);
   png_set_chunk_malloc_max(reader.png, kMaxChunkBytes);
   png_set_chunk_cache_max(reader.png, kMaxCachedChunks);
-  png_init_io(reader.png, reader.file);
+  // libpng takes an oversized ancillary chunk for a benign error, which by
+  // default it only warns about, after allocating for it.
+  png_set_benign_errors(reader.png, 0);
+  png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
+  png_set_read_fn(reader.png, &reader, ReadFromInput);
   png_read_info(reader.png, reader.info);
 
   png_set_expand(reader.png);  // palette, low bit depths and tRNS to 8-bit RGB(A)
@@ -101,15 +114,11 @@ bool Decode(PngReader& reader, uint32_t width, uint32_t height, GrayImage& image
 
 }  // namespace
 
-bool ReadPng(const std::string& path, GrayImage& image, std::string& error) {
+bool ReadPng(InputFile& input, GrayImage& image, std::string& error) {
   PngReader reader;
-  reader.file = std::fopen(path.c_str(), "rb");
-  if (!reader.file) {
-    error = std::strerror(errno);
-    return false;
-  }
+  reader.input = &input;
   uint32_t width = 0, height = 0;
-  if (!HeaderSize(reader.file, width, height)) {
+  if (!HeaderSize(input, width, height)) {
     error = "not a readable PNG: no header chunk";
     return false;
   }
@@ -122,11 +131,15 @@ bool ReadPng(const std::string& path, GrayImage& image, std::string& error) {
     return false;
   }
   if (!Decode(reader, width, height, image)) {
-    // The default reader says only "Read Error" when the file ends early.
-    error = "not a readable PNG: " + (reader.message == "Read Error" ? "the file ends too early" : reader.message);
+    error = "not a readable PNG: " + reader.message;
     return false;
   }
   return true;
+}
+
+bool ReadPng(const std::string& path, GrayImage& image, std::string& error) {
+  InputFile input;
+  return input.open(path, Pipes::kRefused, error) && ReadPng(input, image, error);
 }
 
 }  // namespace icn

@@ -40,8 +40,14 @@ OneBitPngWriter::OneBitPngWriter(OutputFile& out, uint32_t width, uint32_t heigh
   png_set_write_fn(png_, &out, WriteToOutput, FlushNothing);
   // A picture of a few hundred bytes (an icon at scale 1) is stored as it
   // is: compressing it saves less than a file system block, and zlib's
-  // Huffman tables alone take longer than everything else of its file.
-  if (static_cast<uint64_t>(row_.size()) * height <= kSmallPictureBytes) png_set_compression_level(png_, 0);
+  // Huffman tables alone take longer than everything else of its file. Its
+  // stream then needs no window or hash table to speak of: the default ones
+  // (a third of a megabyte) would be taken and given back for each file.
+  if (static_cast<uint64_t>(row_.size()) * height <= kSmallPictureBytes) {
+    png_set_compression_level(png_, 0);
+    png_set_compression_mem_level(png_, 1);
+    png_set_compression_window_bits(png_, 9);
+  }
   png_set_IHDR(png_, info_, width, height, 1, gray_ ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!gray_) {

@@ -169,11 +169,49 @@ std::vector<Picture> Pictures() {
            std::string("\x00\xff\x00\x00\x00\xff\xff\xff\xff", 9),
        {128, 29, 76, 150, 29, 255},
        ""},
+      {"PamGray",
+       std::string("P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n") +
+           std::string("\0\xff\0\xff\0\xff", 6),
+       kSmallLuma, ""},
+      // What pamthreshold writes: 1 is white, unlike PBM.
+      {"PamBlackAndWhite",
+       std::string("P7\n# made by hand\nWIDTH 3 \nHEIGHT 2\nDEPTH 1\nMAXVAL 1\nTUPLTYPE BLACKANDWHITE\nENDHDR\n") +
+           std::string("\0\1\0\1\0\1", 6),
+       kSmallLuma, ""},
+      // Paper is black made fully transparent: only the opacity tells it from ink.
+      {"PamRgbAlpha16Bit",
+       std::string("P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n") +
+           [] {
+             std::string ink("\0\0\0\0\0\0\xff\xff", 8), paper(8, '\0');
+             return ink + paper + ink + paper + ink + paper;
+           }(),
+       kSmallLuma, ""},
+      {"PamGrayAlpha",
+       std::string("P7\nWIDTH 3\nHEIGHT 2\nDEPTH 2\nMAXVAL 255\nENDHDR\n") +
+           std::string("\0\xff\0\0\0\xff\x80\0\0\xff\x80\0", 12),
+       kSmallLuma, ""},
+      {"PamDepth5", "P7\nWIDTH 3\nHEIGHT 2\nDEPTH 5\nMAXVAL 255\nENDHDR\n", {}, "depth 5 is not 1 to 4"},
+      {"PamWithoutEnd", "P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\n", {}, "bad header"},
+      {"PamUnknownField", "P7\nWIDTH 3\nHEIGHT 2\nCOLOURS 1\nENDHDR\n", {}, "bad header"},
+      {"PamTruncated",
+       std::string("P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n\0\1", 48),
+       {},
+       "ends too early"},
+      {"Xpm",
+       "/* XPM */\nstatic char *a[] = {\"3 2 2 1\", \"# c #000000\", \". c #FFFFFF\", \"#.#\", \".#.\"};\n",
+       {},
+       "an XPM picture, which is not read: convert it to PNG first"},
       {"Xbm", "#define small_width 3\n#define small_height 2\nstatic unsigned char small_bits[] = {\n 0x05, 0x02 };\n",
        kSmallLuma, ""},
       {"TruncatedPbm", std::string("P4\n3 2\n\xA0", 8), {}, "ends too early"},
       {"TruncatedPlainPgm", "P2 3 2 255 0 0 0", {}, "ends too early"},
       {"SampleAboveMaxval", "P2 3 2 7 0 0 0 0 0 9", {}, "above maxval"},
+      // Numbers past 2^32 are taken whole, not cut into two.
+      {"WidthPast2To32", "P1 42949672960 2 1", {}, "picture too large: 42949672960 x 2 pixels"},
+      {"MaxvalPast2To32", "P2 3 2 42949672960 0 0 0 0 0 0", {}, "maxval 42949672960 is not 1 to 65535"},
+      {"SamplePast2To32", "P2 3 2 255 0 0 0 0 0 42949672960", {}, "above maxval"},
+      {"NumberPastLongLong", "P2 3 99999999999999999999999 255", {}, "a number of more than 18 digits"},
+      {"SamplePastLongLong", "P2 3 2 255 0 0 0 0 0 99999999999999999999999", {}, "a number of more than 18 digits"},
       {"GiantPbm", "P4\n100000 100000\n", {}, "picture too large: 100000 x 100000 pixels"},
       {"ZeroWidthPgm", "P5 0 2 255\n", {}, "empty picture"},
       {"GiantPng", PngHeader(100000, 100000), {}, "picture too large: 100000 x 100000 pixels"},
@@ -182,7 +220,7 @@ std::vector<Picture> Pictures() {
        "#define a_width 16\n#define a_height 2\nstatic char a_bits[] = { 0x01, 0x02 };",
        {},
        "2 of 4 bytes"},
-      {"NotAPicture", "hello, world\n", {}, "not a PNG, PBM, PGM, PPM or XBM picture"},
+      {"NotAPicture", "hello, world\n", {}, "not a PNG, PBM, PGM, PPM, PAM or XBM picture"},
   };
 }
 
@@ -248,7 +286,54 @@ TEST(PngLimits, ACompressedTextBombIsNotInflated) {
   EXPECT_LT(PeakResidentKiB() - before, 4 << 10);
 }
 
+TEST(PngLimits, AHugeTextChunkIsRefusedWithoutTakingItsSize) {
+  // 58 bytes: a 44 x 32 header chunk, then a text chunk declaring
+  // 0x7FFFFFF0 bytes, of which the file holds 17.
+  for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+    std::string png =
+        PngHeader(kIconWidth, kIconHeight) + BigEndian(0x7FFFFFF0) + type + std::string("Comment\0abcdefgh", 16);
+    png.resize(58);
+    TempDir dir;
+    test::WriteBytes(dir / "text.png", std::vector<uint8_t>(png.begin(), png.end()));
+    long before = PeakResidentKiB();
+    GrayImage image;
+    std::string error;
+    EXPECT_FALSE(ReadImage(dir / "text.png", image, error)) << type;
+    EXPECT_EQ(error, std::string("not a readable PNG: ") + type + ": chunk data is too large");
+    EXPECT_LT(PeakResidentKiB() - before, 4 << 10) << type;
+  }
+}
+
 // ---- pictures made into icons ----
+
+TEST(IconFromImage, ByDefaultPartsThePicturesOwnLevels) {
+  // A 22 x 16 picture of four bands, scaled up twice: white paper, and
+  // shapes in light gray (a pale colour, which the middle gray would make
+  // paper), mid gray and black.
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bands;  // top to bottom, 4 rows each
+    std::vector<bool> ink;       // of each band
+  };
+  const std::vector<Case> cases = {
+      {"LineArt", {255, 0, 255, 0}, {false, true, false, true}},
+      {"PaleShapeOnWhite", {255, 200, 200, 255}, {false, true, true, false}},
+      // Three levels: the parting falls where the groups are most apart.
+      {"DarkAndPaleOnWhite", {255, 40, 190, 255}, {false, true, false, false}},
+      {"DarkAndMidGrayOnWhite", {255, 40, 90, 255}, {false, true, true, false}},
+      {"LightOnDark", {30, 230, 30, 30}, {true, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    GrayImage picture{22, 16, {}};
+    for (uint8_t band : c.bands) picture.luma.insert(picture.luma.end(), 22 * 4, band);
+    Icon icon = IconFromImage(picture, FitOptions{});
+    for (int y = 0; y < kIconHeight; ++y) {
+      for (int x = 0; x < kIconWidth; ++x) ASSERT_EQ(icon.ink(x, y), c.ink[y / 8]) << c.name << " " << x << "," << y;
+    }
+    // A threshold given is kept to.
+    EXPECT_FALSE(IconFromImage(picture, FitOptions{0}).ink(0, 0)) << c.name;
+  }
+}
 
 TEST(IconFromImage, ScalesToFitCentredAndThresholdsOrDithers) {
   // 88 x 16: 44 x 8 after halving, so rows 12 to 19; a 2 x 2 ink block at (10, 4).
@@ -276,6 +361,8 @@ TEST(IconFromImage, ScalesToFitCentredAndThresholdsOrDithers) {
     return count;
   };
   EXPECT_EQ(inkCount(IconFromImage(gray, FitOptions{128})), kIconWidth * kIconHeight);
+  // By default the threshold is the picture's own: one level is parted at 128.
+  EXPECT_EQ(inkCount(IconFromImage(gray, FitOptions{})), kIconWidth * kIconHeight);
   EXPECT_EQ(inkCount(IconFromImage(gray, FitOptions{100})), 0);
   int dithered = inkCount(IconFromImage(gray, FitOptions{128, true}));
   EXPECT_NEAR(dithered, kIconWidth * kIconHeight * 155.0 / 255, 20);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The man page renders without a warning from groff.
+# The man page renders without a warning from groff, and describes every
+# command and option that the tool's --help names.
 # Usage: man_page.sh GLYPHARY_ICN ICONTOOL_SOURCE BUILD_DIR
 set -euo pipefail
+tool="$1"
 page="$2/glyphary-icn.1"
 if ! command -v groff >/dev/null || ! command -v man >/dev/null; then
   echo "SKIP: needs groff and man (apt-get install groff-base man-db)"
@@ -17,3 +19,17 @@ if ! grep -q '^NAME' <<<"$text" || ! grep -q 'glyphary-icn - convert, check, sho
 fi
 grep -q 'glyphary-icn 1.0.0' <<<"$text" || { echo "FAIL: the page names another version"; exit 1; }
 echo "ok   the page renders"
+
+wide="$(MANWIDTH=400 man -l "$page" 2>&1)"
+mapfile -t commands < <("$tool" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
+[ "${#commands[@]}" -gt 0 ] || { echo "FAIL: no commands in glyphary-icn --help"; exit 1; }
+missing=0
+for command in "${commands[@]}"; do
+  grep -qF "glyphary-icn $command" <<<"$wide" || { echo "FAIL: the page has no synopsis of $command"; missing=1; }
+  for option in $("$tool" "$command" --help | grep -oE -- '(^|[^a-z-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' |
+    sort -u); do
+    grep -qF -- "$option" <<<"$wide" || { echo "FAIL: $command --help names $option, the page does not"; missing=1; }
+  done
+done
+[ "$missing" -eq 0 ] || exit 1
+echo "ok   the page has every command and option of --help: ${commands[*]}"

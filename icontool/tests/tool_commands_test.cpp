@@ -1,6 +1,9 @@
 // glyphary-icn's commands on good input: what they print and write.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "palmtop/graphics/fonts.h"
 #include "tool_run.h"
 
 namespace icn {
@@ -137,7 +140,7 @@ TEST(ToolConversions, NameTheirOutputsAfterTheInputs) {
 TEST(ToolThumbnail, UsesTheLargestWholeScaleWithinTheSize) {
   TempDir dir;
   test::WriteIcon(dir / "A.ICN", test::RandomIcon(1));
-  for (auto [size, width] : {std::pair{128, 88u}, {256, 220u}, {44, 44u}, {20, 44u}}) {
+  for (auto [size, width] : {std::pair{128, 88u}, {256, 220u}, {44, 44u}, {87, 44u}}) {
     test::WriteBytes(dir / "thumb.png", {'o', 'l', 'd'});  // file managers hand over a file they made
     ASSERT_EQ(RunTool({"thumbnail", dir / "A.ICN", dir / "thumb.png", std::to_string(size)}).status, 0);
     test::GrayPicture thumb = test::ReadPngGray(dir / "thumb.png");
@@ -146,14 +149,114 @@ TEST(ToolThumbnail, UsesTheLargestWholeScaleWithinTheSize) {
   }
 }
 
+TEST(ToolThumbnail, ScalesDownBelowTheIconsWidthKeepingTheAspect) {
+  TempDir dir;
+  Icon icon;  // ink on the left 22 columns and the bottom 8 rows
+  for (int y = 0; y < kIconHeight; ++y) {
+    for (int x = 0; x < kIconWidth; ++x) icon.set(x, y, x < 22 || y >= 24);
+  }
+  test::WriteIcon(dir / "A.ICN", icon);
+  for (auto [size, width, height] :
+       {std::tuple{16, 16u, 12u}, {22, 22u, 16u}, {32, 32u, 23u}, {43, 43u, 31u}, {1, 16u, 12u}}) {
+    ASSERT_EQ(RunTool({"thumbnail", dir / "A.ICN", dir / "thumb.png", std::to_string(size)}).status, 0) << size;
+    test::GrayPicture thumb = test::ReadPngGray(dir / "thumb.png");
+    ASSERT_EQ(thumb.width, width) << size;
+    ASSERT_EQ(thumb.height, height) << size;
+    const uint8_t ink = thumb.at(0, 0), paper = thumb.at(width - 1, 0);
+    EXPECT_NE(ink, paper) << size;
+    int wrong = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        // Ink where the pixel's area is mostly the icon's ink.
+        const bool inked = (x + 0.5) * 44 / width < 22 || (y + 0.5) * 32 / height >= 24;
+        wrong += (thumb.at(x, y) == ink) != inked;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << size;
+  }
+}
+
 TEST(ToolVersionAndHelp, PrintAndSucceed) {
   EXPECT_EQ(RunTool({"--version"}).out, "glyphary-icn 1.0.0\n");
   for (const char* command : {"to-png", "from-image", "check", "show", "sheet", "thumbnail"}) {
-    test::ToolResult result = RunTool({command, "--help"});
-    EXPECT_EQ(result.status, 0) << command;
-    EXPECT_EQ(result.out.rfind(std::string("Usage: glyphary-icn ") + command, 0), 0u) << command;
+    // The help wins wherever it stands, over any other word of the line.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"none.ICN", "--help"}, {"--shiny", "-o", "", "-h"}}) {
+      std::vector<std::string> arguments{command};
+      arguments.insert(arguments.end(), words.begin(), words.end());
+      test::ToolResult result = RunTool(arguments);
+      EXPECT_EQ(result.status, 0) << command << " " << words.back();
+      EXPECT_EQ(result.out.rfind(std::string("Usage: glyphary-icn ") + command, 0), 0u) << command;
+    }
+    EXPECT_EQ(RunTool({command, "--", "-h"}).out.find("Usage"), std::string::npos) << command;  // a file named -h
   }
   EXPECT_EQ(RunTool({}).status, 2);
+}
+
+TEST(ToolStandardStreams, StandForAnyFileWhereADashIs) {
+  TempDir dir;
+  test::WriteIcon(dir / "A.ICN", test::RandomIcon(1));
+  ASSERT_EQ(RunTool({"to-png", dir / "A.ICN", "-o", dir / "A.png"}).status, 0);
+  ASSERT_EQ(RunTool({"thumbnail", dir / "A.ICN", dir / "thumb.png", "128"}).status, 0);
+  // The sheet of standard input is labelled "-", as a file of that name would be.
+  test::WriteIcon(dir / "named/-", test::RandomIcon(1));
+  ASSERT_EQ(RunTool({"sheet", dir / "named/-", "-o", dir / "sheet.png"}).status, 0);
+  const auto file = [&](const std::string& name) {
+    std::vector<uint8_t> bytes = test::ReadBytes(dir / name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string icon = file("A.ICN");
+  std::string ascii;
+  for (int y = 0; y < kIconHeight; ++y) {
+    for (int x = 0; x < kIconWidth; ++x) ascii += test::RandomIcon(1).ink(x, y) ? '#' : '.';
+    ascii += '\n';
+  }
+  const std::string catIcon = "cat " + dir / "A.ICN";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"to-png", "-", "-o", "-"}, file("A.png")},
+      {{"to-png", "-", "--output=-", "--force"}, file("A.png")},
+      {{"from-image", "-", "-o", "-"}, icon},  // the PNG made back into the icon
+      {{"check", "-"}, "-: valid\n"},
+      {{"show", "--ascii", "-"}, "-:\n" + ascii},
+      {{"sheet", "-", "-o", "-"}, file("sheet.png")},
+      {{"thumbnail", "-", "-", "128"}, file("thumb.png")},
+  };
+  for (const Case& c : cases) {
+    const bool picture = c.arguments[0] == "from-image";
+    test::ToolResult result = RunTool(c.arguments, picture ? "cat " + dir / "A.png" : catIcon);
+    EXPECT_EQ(result.status, 0) << c.arguments[0] << ": " << result.err;
+    EXPECT_EQ(result.out, c.out) << c.arguments[0];
+  }
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"A.ICN", "A.png", "named/-", "sheet.png", "thumb.png"}));
+}
+
+TEST(ToolNames, AreShownEscapedAndLabelledInThePalmtopsCharacters) {
+  TempDir dir;
+  test::WriteIcon(dir / "caf\xc3\xa9.icn", test::RandomIcon(1));  // UTF-8 "café"
+  test::WriteIcon(dir / "tab\there.ICN", test::RandomIcon(2));
+  test::ToolResult result = RunTool({"check", dir.path().string()});
+  EXPECT_EQ(result.out, dir / "caf\xc3\xa9.icn: valid\n" + dir / "tab\\there.ICN: valid\n");
+
+  ASSERT_EQ(RunTool({"sheet", dir / "caf\xc3\xa9.icn", dir / "tab\there.ICN", "-o", dir / "s.png"}).status, 0);
+  test::GrayPicture sheet = test::ReadPngGray(dir / "s.png");
+  // The labels in the 8 x 8 font, centred under the icons: e acute is 82h
+  // in code page 437, and the tab is not drawn as a glyph.
+  const std::pair<std::string, int> labels[] = {{"caf\x82.icn", 0}, {"tab?here.ICN", 100}};
+  for (const auto& [label, left] : labels) {
+    const int labelLeft = left + (100 - 8 * static_cast<int>(label.size())) / 2;
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8 * static_cast<int>(label.size()); ++x) {
+        const bool ink = palmtop::kFont8x8.ink(static_cast<uint8_t>(label[x / 8]), x % 8, y);
+        wrong += (sheet.at(labelLeft + x, 40 + y) == 0) != ink;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << label;
+  }
 }
 
 }  // namespace

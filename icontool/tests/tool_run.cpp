@@ -1,6 +1,7 @@
 #include "tool_run.h"
 
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,17 +28,24 @@ std::string ReadText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ToolResult RunTool(const std::vector<std::string>& arguments) {
+ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& pipedFrom) {
   TempDir capture;
-  std::string command = Quote(GLYPHARY_ICN);
+  std::string command = pipedFrom.empty() ? "" : pipedFrom + " 2>/dev/null | ";
+  command += Quote(GLYPHARY_ICN);
   for (const std::string& argument : arguments) command += " " + Quote(argument);
-  command += " >" + Quote(capture / "out") + " 2>" + Quote(capture / "err") + " </dev/null";
+  command += " >" + Quote(capture / "out") + " 2>" + Quote(capture / "err") + (pipedFrom.empty() ? " </dev/null" : "");
   ToolResult result;
   int status = std::system(command.c_str());
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = ReadText(capture / "out");
   result.err = ReadText(capture / "err");
   return result;
+}
+
+long PeakChildResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
 }
 
 TempDir::TempDir() {

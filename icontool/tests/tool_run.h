@@ -15,8 +15,13 @@ struct ToolResult {
   std::string out, err;
 };
 
-// Runs glyphary-icn with the arguments (each passed as one word).
-ToolResult RunTool(const std::vector<std::string>& arguments);
+// Runs glyphary-icn with the arguments (each passed as one word), its
+// standard input /dev/null or, given `pipedFrom`, a pipe from that shell
+// command.
+ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& pipedFrom = "");
+
+// The largest resident size of any tool run so far, in KiB.
+long PeakChildResidentKiB();
 
 // A fresh directory, removed again when the test ends.
 class TempDir {

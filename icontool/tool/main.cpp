@@ -17,7 +17,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"to-png", icn::RunToPng, "FILE.ICN... [-o OUT.png | -d DIR] [--scale N] [--lcd]", "icons to PNG pictures"},
     {"from-image", icn::RunFromImage, "IMAGE... [-o OUT.ICN | -d DIR] [--threshold N | --dither] [--invert]",
-     "PNG, PBM, PGM, PPM or XBM pictures to icons"},
+     "PNG, PBM, PGM, PPM, PAM or XBM pictures to icons"},
     {"check", icn::RunCheck, "PATH... [--quiet]", "reports each icon file valid or invalid"},
     {"show", icn::RunShow, "FILE.ICN... [--ascii]", "prints icons in the terminal"},
     {"sheet", icn::RunSheet, "PATH... -o SHEET.png [--columns N] [--scale N]", "a contact sheet of icons"},
@@ -30,7 +30,11 @@ void PrintHelp() {
   for (const Command& command : kCommands) {
     std::cout << "  " << command.name << " " << command.arguments << "\n      " << command.summary << "\n";
   }
-  std::cout << "\nEvery command takes --help. Outputs are never replaced without --force.\n"
+  std::cout << "\nEvery command takes -h or --help anywhere on its line. \"-\" stands for\n"
+               "standard input or output wherever a file may. Directories are searched\n"
+               "through for *.ICN in any letter case. Outputs are never replaced without\n"
+               "--force, and then only regular files; two outputs of one run that would be\n"
+               "the same file are refused before anything is written.\n"
                "Exit status: 0 all done, 1 some input could not be done, 2 usage error.\n";
 }
 

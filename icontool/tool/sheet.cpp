@@ -18,6 +18,7 @@
 #include "icon_png.h"
 #include "icon_search.h"
 #include "output_file.h"
+#include "palmtop/dos/code_page.h"
 #include "palmtop/graphics/fonts.h"
 
 namespace icn {
@@ -28,7 +29,8 @@ constexpr const char* kHelp =
     "Usage: glyphary-icn sheet PATH... -o SHEET.png [--columns N] [--scale N] [--force]\n"
     "Lays out every icon file found (directories are searched through, files\n"
     "sorted by path) as a contact sheet, N to a row (default 8), each over its\n"
-    "file name; an invalid file is shown as a crossed-out empty cell.\n";
+    "file name in the palmtop's font; an invalid file is shown as a crossed-out\n"
+    "empty cell. -o - writes the sheet to standard output.\n";
 
 constexpr int kLabelChars = 12;
 constexpr int kCellWidth = kLabelChars * 8 + 4;  // 100
@@ -70,18 +72,22 @@ void DrawCellRow(const Cell& cell, int y, int left, std::vector<uint8_t>& row) {
   }
 }
 
-Cell ReadCell(const std::string& path) {
+Cell ReadCell(const FoundFile& file) {
+  const std::string& path = file.path;
   Cell cell;
   std::string error;
-  cell.valid = ReadIconFile(path, cell.icon, error) == IconRead::kValid;
-  cell.label = std::filesystem::path(path).filename().string().substr(0, kLabelChars);
+  cell.valid = ReadIconFile(path, cell.icon, error, nullptr, file.pipes) == IconRead::kValid;
+  // The name's characters in the palmtop's own code page, which its fonts
+  // draw; one the code page lacks, or a control character, as '?'.
+  cell.label =
+      palmtop::Utf8ToCodePage437Replacing(std::filesystem::path(path).filename().string(), '?').substr(0, kLabelChars);
   for (char& c : cell.label) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
   return cell;
 }
 
-bool WriteSheet(const std::vector<std::string>& files, int columns, int scale, OutputFile& out, std::string& error) {
+bool WriteSheet(const std::vector<FoundFile>& files, int columns, int scale, OutputFile& out, std::string& error) {
   const int rows = static_cast<int>((files.size() + columns - 1) / columns);
   const int width = columns * kCellWidth;
   OneBitPngWriter png(out, static_cast<uint32_t>(width) * scale, static_cast<uint32_t>(rows) * kCellHeight * scale,
@@ -116,10 +122,17 @@ int RunSheet(int argc, char** argv) {
   std::string output;
   int columns = 8, scale = 1;
   bool force = false;
+  if (WantsHelp(argc, argv)) {
+    std::cout << kHelp;
+    return kExitOk;
+  }
   StartOptions();
-  for (int option; (option = getopt_long(argc, argv, ":o:f", kOptions, nullptr)) != -1;) {
+  for (int option; (option = getopt_long(argc, argv, ":o:fh", kOptions, nullptr)) != -1;) {
     switch (option) {
-      case 'o': output = optarg; break;
+      case 'o':
+        if (!*optarg) return UsageError(argv[0], "-o needs a file name");
+        output = optarg;
+        break;
       case 'c':
         if (!ParseNumber(optarg, 1, kMaxColumns, columns)) return UsageError(argv[0], "--columns must be 1 to 256");
         break;

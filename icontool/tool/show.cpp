@@ -2,6 +2,7 @@
 #include <getopt.h>
 
 #include <iostream>
+#include <vector>
 
 #include "command_line.h"
 #include "commands.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr const char* kHelp =
     "Usage: glyphary-icn show FILE.ICN... [--ascii]\n"
     "Prints each icon under its name, two pixel rows to a line in Unicode half\n"
-    "blocks, or with --ascii one row to a line in '#' (ink) and '.' (paper).\n";
+    "blocks, or with --ascii one row to a line in '#' (ink) and '.' (paper).\n"
+    "Directories are searched through for *.ICN; \"-\" is standard input.\n";
 
 void PrintBlocks(const Icon& icon) {
   // Indexed by (upper ink, lower ink).
@@ -39,8 +41,12 @@ void PrintAscii(const Icon& icon) {
 int RunShow(int argc, char** argv) {
   static const option kOptions[] = {{"ascii", no_argument, nullptr, 'a'}, {"help", no_argument, nullptr, 'h'}, {}};
   bool ascii = false;
+  if (WantsHelp(argc, argv)) {
+    std::cout << kHelp;
+    return kExitOk;
+  }
   StartOptions();
-  for (int option; (option = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1;) {
+  for (int option; (option = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
     switch (option) {
       case 'a': ascii = true; break;
       case 'h': std::cout << kHelp; return kExitOk;
@@ -48,17 +54,23 @@ int RunShow(int argc, char** argv) {
     }
   }
   if (optind == argc) return UsageError(argv[0], "no icon files given");
-  int status = kExitOk;
-  for (int arg = optind; arg < argc; ++arg) {
+  FoundFiles inputs = IconInputs(std::vector<std::string>(argv + optind, argv + argc));
+  int status = inputs.errors.empty() ? kExitOk : kExitBadInput;
+  for (const std::string& error : inputs.errors) Complain(error);
+  if (inputs.files.empty()) {
+    Complain("no icon files found");
+    return kExitBadInput;
+  }
+  for (const auto& [path, pipes] : inputs.files) {
     Icon icon;
     std::string error;
-    if (IconRead result = ReadIconFile(argv[arg], icon, error); result != IconRead::kValid) {
+    if (IconRead result = ReadIconFile(path, icon, error, nullptr, pipes); result != IconRead::kValid) {
       std::cout.flush();
-      Complain(DescribeIconError(argv[arg], result, error));
+      Complain(DescribeIconError(path, result, error));
       status = kExitBadInput;
       continue;
     }
-    std::cout << argv[arg] << ":\n";
+    std::cout << ShownName(path) << ":\n";
     ascii ? PrintAscii(icon) : PrintBlocks(icon);
   }
   return status;

@@ -17,7 +17,9 @@ constexpr const char* kHelp =
     "Usage: glyphary-icn to-png FILE.ICN... [-o OUT.png | -d DIR] [--scale N] [--lcd] [--force]\n"
     "Writes each icon as a PNG: one-bit black on white, or with --lcd in the two\n"
     "colours of the palmtop's display; each pixel as N x N (1 to 64, default 1).\n"
-    "Without -o or -d each PNG goes beside its icon; several icons need -d.\n";
+    "Directories are searched through for *.ICN in any letter case. Without -o\n"
+    "or -d each PNG goes beside its icon; several icons need -d. \"-\" reads the\n"
+    "icon from standard input; -o - writes the PNG to standard output.\n";
 
 }  // namespace
 
@@ -32,11 +34,18 @@ int RunToPng(int argc, char** argv) {
   OutputChoice output;
   int scale = 1;
   Colours colours = kBlackOnWhite;
+  if (WantsHelp(argc, argv)) {
+    std::cout << kHelp;
+    return kExitOk;
+  }
   StartOptions();
-  for (int option; (option = getopt_long(argc, argv, ":o:d:f", kOptions, nullptr)) != -1;) {
+  for (int option; (option = getopt_long(argc, argv, ":o:d:fh", kOptions, nullptr)) != -1;) {
     switch (option) {
-      case 'o': output.file = optarg; break;
-      case 'd': output.directory = optarg; break;
+      case 'o':
+      case 'd':
+        if (!*optarg) return UsageError(argv[0], option == 'o' ? "-o needs a file name" : "-d needs a directory");
+        (option == 'o' ? output.file : output.directory) = optarg;
+        break;
       case 's':
         if (!ParseNumber(optarg, 1, kMaxScale, scale)) return UsageError(argv[0], "--scale must be 1 to 64");
         break;
@@ -46,21 +55,31 @@ int RunToPng(int argc, char** argv) {
       default: return OptionError(argv[0], option, argv);
     }
   }
-  std::vector<std::string> inputs(argv + optind, argv + argc);
-  if (inputs.empty()) return UsageError(argv[0], "no icon files given");
+  if (optind == argc) return UsageError(argv[0], "no icon files given");
   if (!output.file.empty() && !output.directory.empty()) return UsageError(argv[0], "-o and -d exclude each other");
-  if (inputs.size() > 1 && output.directory.empty()) return UsageError(argv[0], "several icons need -d DIR");
+  FoundFiles inputs = IconInputs(std::vector<std::string>(argv + optind, argv + argc));
+  if (inputs.files.size() > 1 && output.directory.empty()) return UsageError(argv[0], "several icons need -d DIR");
 
-  int status = kExitOk;
-  for (const std::string& input : inputs) {
+  std::vector<std::string> paths, targets;
+  for (const FoundFile& input : inputs.files) paths.push_back(input.path);
+  if (std::string error; !output.targetsFor(paths, ".png", targets, error)) return UsageError(argv[0], error);
+
+  int status = inputs.errors.empty() ? kExitOk : kExitBadInput;
+  for (const std::string& error : inputs.errors) Complain(error);
+  if (inputs.files.empty()) {
+    Complain("no icon files found");
+    return kExitBadInput;
+  }
+  for (size_t at = 0; at < inputs.files.size(); ++at) {
+    const auto& [input, pipes] = inputs.files[at];
+    const std::string& target = targets[at];
     Icon icon;
     std::string error;
-    if (IconRead result = ReadIconFile(input, icon, error); result != IconRead::kValid) {
+    if (IconRead result = ReadIconFile(input, icon, error, nullptr, pipes); result != IconRead::kValid) {
       Complain(DescribeIconError(input, result, error));
       status = kExitBadInput;
       continue;
     }
-    std::string target = output.targetFor(input, ".png");
     auto write = [&](OutputFile& out, std::string& problem) {
       return WriteIconPng(icon, out, scale, colours, problem);
     };
