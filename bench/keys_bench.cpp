@@ -61,8 +61,9 @@ void BM_DownKey(benchmark::State& state) {
   state.counters["key_time"] =
       benchmark::Counter(kDownKeys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (state.iterations() > 0) {
-    state.counters["bare_time"] = bareSeconds / (state.iterations() * kDownKeys);
-    state.counters["warm_time"] = warmSeconds / (state.iterations() * kDownKeys);
+    const double typed = static_cast<double>(state.iterations() * kDownKeys);
+    state.counters["bare_time"] = bareSeconds / typed;
+    state.counters["warm_time"] = warmSeconds / typed;
   }
 }
 BENCHMARK(BM_DownKey)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
 // Whole processes: Glyphary's headless start-up to its first key wait
-// beside a trivial C++ program's, and the peak resident size of a headless
+// beside a trivial C++ program's, the Down key over a long key script beside
+// the reads it cannot do without, and the peak resident size of a headless
 // session over a big directory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,8 +22,9 @@ namespace bench {
 namespace {
 
 // Spawns the command with standard input and error on /dev/null and its
-// output into `output` (or /dev/null); its exit status, or -1.
-int Spawn(const std::vector<std::string>& command, std::string* output = nullptr) {
+// output into `output` (or /dev/null); its exit status, or -1. `usage`
+// receives the child's resources (its CPU time).
+int Spawn(const std::vector<std::string>& command, std::string* output = nullptr, rusage* usage = nullptr) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -45,7 +49,8 @@ int Spawn(const std::vector<std::string>& command, std::string* output = nullptr
     close(pipeEnds[0]);
   }
   int status = 0;
-  if (failed != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  rusage ignored;
+  if (failed != 0 || wait4(child, &status, 0, usage ? usage : &ignored) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 
@@ -94,6 +99,87 @@ void BM_StartHello(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartHello)->Unit(benchmark::kMillisecond);
+
+// What a spawned run took: CPU time (user and system) and wall time, seconds.
+struct RunCost {
+  double cpu = 0;
+  double wall = 0;
+};
+
+// Runs the command and adds its cost to `sum`; false unless it ends with `expected`.
+bool AddRunCost(const std::vector<std::string>& command, int expected, RunCost& sum) {
+  rusage usage{};
+  auto began = std::chrono::steady_clock::now();
+  if (Spawn(command, nullptr, &usage) != expected) return false;
+  sum.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+  };
+  sum.cpu += seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return true;
+}
+
+constexpr long kProcessKeys = 30000;
+
+// Tab Tab into the Files pane, then `keys` keys that move the bar down to
+// the last icon, up to the first and down again, as icon_reads walks them:
+// each key previews an icon (a Down on the last one would do nothing).
+std::string BouncingKeys(long keys) {
+  std::string script = "Tab Tab\n";
+  int selected = 0, step = 1;
+  for (long key = 0; key < keys; ++key) {
+    if (selected + step < 0 || selected + step >= kIconCount) step = -step;
+    selected += step;
+    script += step > 0 ? "Down\n" : "Up\n";
+  }
+  return script;
+}
+
+// The Down key as whole processes: glyphary over the 100 icons typing
+// kProcessKeys keys beside icon_reads making the same opens, reads and
+// closes in the same order, each also run with no keys after Tab Tab; the
+// figures are the differences per key, so that start-up and exit drop out.
+// The four runs alternate their order from iteration to iteration. CPU
+// time is the figure (the exit's wait for the kernel to drop inotify's
+// watches takes wall time only, and at random); wall time is beside it.
+void BM_DownKeyProcess(benchmark::State& state) {
+  const IconTree& icons = Icons();
+  const std::string directory = icons.iconPaths.front().parent_path().string();
+  const std::vector<std::string> many =
+      HeadlessGlyphary(icons.drive, icons.start, ScratchFile("bouncing.keys", BouncingKeys(kProcessKeys)));
+  const std::vector<std::string> none =
+      HeadlessGlyphary(icons.drive, icons.start, ScratchFile("tabs.keys", BouncingKeys(0)));
+  const std::vector<std::string> reads = {ICON_READS_BINARY, directory, std::to_string(kIconCount),
+                                          std::to_string(kProcessKeys)};
+  const std::vector<std::string> noReads = {ICON_READS_BINARY, directory, std::to_string(kIconCount), "0"};
+  RunCost keyed, unkeyed, read, unread;
+  bool forwards = true;
+  for (auto _ : state) {
+    bool ran = true;
+    auto runGlyphary = [&] { ran = ran && AddRunCost(many, 3, keyed) && AddRunCost(none, 3, unkeyed); };
+    auto runReads = [&] { ran = ran && AddRunCost(reads, 0, read) && AddRunCost(noReads, 0, unread); };
+    if (forwards) {
+      runGlyphary();
+      runReads();
+    } else {
+      runReads();
+      runGlyphary();
+    }
+    forwards = !forwards;
+    if (!ran) {
+      state.SkipWithError("glyphary did not run to its last key, or icon_reads failed");
+      break;
+    }
+  }
+  const double keys = static_cast<double>(state.iterations() * kProcessKeys);
+  if (keys > 0) {
+    state.counters["key_cpu"] = (keyed.cpu - unkeyed.cpu) / keys;
+    state.counters["read_cpu"] = (read.cpu - unread.cpu) / keys;
+    state.counters["key_wall"] = (keyed.wall - unkeyed.wall) / keys;
+    state.counters["read_wall"] = (read.wall - unread.wall) / keys;
+  }
+}
+BENCHMARK(BM_DownKeyProcess)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // A session over the 10,000-file directory: the start-up scan, then the
 // Files, Drive and Directories panes in turn. hello's peak is the C++

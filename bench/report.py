@@ -48,6 +48,10 @@ def main():
     if down:
         ratio("Down key in the Files pane / open+read+close", down["key_time"], down["bare_time"], 2)
         ratio("  the same / the reads again at once (warm)", down["key_time"], down["warm_time"], None)
+    process = runs.get("BM_DownKeyProcess/iterations:4")
+    if process:
+        ratio("Down key, whole processes, CPU per key / open+read+close", process["key_cpu"], process["read_cpu"], 1.5)
+        ratio("  the same, wall time per key", process["key_wall"], process["read_wall"], None)
     for benchmark, kind in (("BM_ScanDirectory", "entries"), ("BM_ScanLongNames", "long host names")):
         scans = {n: runs.get(f"{benchmark}/{n}/manual_time") for n in (1000, 10000)}
         if scans[10000]:

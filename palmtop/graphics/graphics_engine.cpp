@@ -1,6 +1,7 @@
 #include "palmtop/graphics/graphics_engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -31,16 +32,24 @@ uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
   return static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
 }
 
+// Sets the bits of `to` that `mask` has to those of `from`.
+void StoreMasked(uint8_t& to, uint8_t from, uint8_t mask) { to = static_cast<uint8_t>((to & ~mask) | (from & mask)); }
+
 // Stores `count` copies of `value` from `bytes` on. The runs a row of the
-// screen holds are short: up to 64 bytes they are stored eight or four at a
-// time, the last store overlapping the one before, rather than by a call.
+// screen holds are short: up to 64 bytes they are stored sixteen, eight or
+// four at a time, the last store overlapping the one before, rather than by
+// a call.
 void FillRun(uint8_t* bytes, uint8_t value, size_t count) {
   const uint64_t eight = value * 0x0101010101010101u;
   const uint32_t four = static_cast<uint32_t>(eight);
   if (count > 64) {
     std::memset(bytes, value, count);
+  } else if (count >= 16) {
+    const uint64_t sixteen[2] = {eight, eight};
+    for (size_t at = 0; at + 16 < count; at += 16) std::memcpy(bytes + at, sixteen, 16);
+    std::memcpy(bytes + count - 16, sixteen, 16);
   } else if (count >= 8) {
-    for (size_t at = 0; at + 8 < count; at += 8) std::memcpy(bytes + at, &eight, 8);
+    std::memcpy(bytes, &eight, 8);
     std::memcpy(bytes + count - 8, &eight, 8);
   } else if (count >= 4) {
     std::memcpy(bytes, &four, 4);
@@ -50,11 +59,20 @@ void FillRun(uint8_t* bytes, uint8_t value, size_t count) {
   }
 }
 
-// Copies `count` bytes from `from` to `to` (apart): up to 16 bytes, two
-// overlapping copies of eight rather than a call.
+// Copies `count` bytes from `from` to `to` (apart): up to 64 bytes, sixteen
+// or eight at a time, the last copy overlapping the one before, rather than
+// by a call.
 void CopyRun(uint8_t* to, const uint8_t* from, size_t count) {
-  if (count > 16) {
+  if (count > 64) {
     std::memcpy(to, from, count);
+  } else if (count >= 16) {
+    uint8_t sixteen[16];
+    for (size_t at = 0; at + 16 < count; at += 16) {
+      std::memcpy(sixteen, from + at, 16);
+      std::memcpy(to + at, sixteen, 16);
+    }
+    std::memcpy(sixteen, from + count - 16, 16);
+    std::memcpy(to + count - 16, sixteen, 16);
   } else if (count >= 8) {
     uint64_t head, tail;
     std::memcpy(&head, from, 8);
@@ -64,6 +82,20 @@ void CopyRun(uint8_t* to, const uint8_t* from, size_t count) {
   } else {
     for (size_t at = 0; at < count; ++at) to[at] = from[at];
   }
+}
+
+// Eight bytes as one number, the first byte its most significant, as the
+// pixels of a row run from left to right.
+uint64_t LoadLeftFirst(const uint8_t* bytes) {
+  uint64_t eight;
+  std::memcpy(&eight, bytes, sizeof eight);
+  if constexpr (std::endian::native == std::endian::little) eight = __builtin_bswap64(eight);
+  return eight;
+}
+
+void StoreLeftFirst(uint8_t* bytes, uint64_t eight) {
+  if constexpr (std::endian::native == std::endian::little) eight = __builtin_bswap64(eight);
+  std::memcpy(bytes, &eight, sizeof eight);
 }
 
 }  // namespace
@@ -183,12 +215,16 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
   if (fill != kFillPatterned && mark.clears != 0) {
     // Solid ink or paper: the bytes between take it whole.
     const uint8_t value = static_cast<uint8_t>(mark.flips);
-    for (int64_t row = top; row <= bottom; ++row) {
-      uint8_t* line = pixels + static_cast<size_t>(row) * bytesPerRow;
-      ApplyMark(mark, line[firstByte], firstMask);
-      if (lastByte == firstByte) continue;
-      FillRun(line + firstByte + 1, value, lastByte - firstByte - 1);
-      ApplyMark(mark, line[lastByte], lastMask);
+    uint8_t* line = pixels + static_cast<size_t>(top) * bytesPerRow + firstByte;
+    const size_t last = lastByte - firstByte;
+    if (last == 0) {
+      for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow) StoreMasked(line[0], value, firstMask);
+      return;
+    }
+    for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow) {
+      StoreMasked(line[0], value, firstMask);
+      FillRun(line + 1, value, last - 1);
+      StoreMasked(line[last], value, lastMask);
     }
     return;
   }
@@ -312,7 +348,7 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   const uint8_t* const picture =
       textPictures_.picture(font, text + first, cells, leading, static_cast<size_t>(top - y), rows, stride);
 
-  // The framebuffer's bytes may alias any member, so this loop reads locals only.
+  // The framebuffer's bytes may alias any member, so these loops read locals only.
   const bool opaque = rule_ != kRuleXor;  // the cell's other pixels take the other colour
   const uint8_t flip = color_ != 0 ? 0x00 : 0xFF;
   const Mark mark = markOfColor();
@@ -322,23 +358,33 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   const size_t rowBytes = static_cast<size_t>(bytesPerRow_);
   uint8_t* line = pixels_.data() + static_cast<size_t>(top) * rowBytes + firstByte;
   const uint8_t* shown = picture + (firstByte - startByte);
-  for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride) {
-    if (!opaque) {
+  if (!opaque) {
+    for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride) {
       for (size_t at = 0; at < count; ++at) {
         ApplyMark(mark, line[at], shown[at] & (at == 0 ? firstMask : at + 1 == count ? lastMask : 0xFF));
       }
-      continue;
     }
-    auto store = [&](size_t at, uint8_t mask) {
-      line[at] = static_cast<uint8_t>((line[at] & ~mask) | ((shown[at] ^ flip) & mask));
-    };
-    store(0, firstMask);  // with a single byte, its mask has both ends
-    if (count == 1) continue;
+    return;
+  }
+  if (count == 1) {
+    // A single byte: its mask has both ends.
+    for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride)
+      StoreMasked(line[0], shown[0] ^ flip, firstMask);
+    return;
+  }
+  const size_t between = count - 2;
+  if (flip == 0) {
+    // Ink on paper: the bytes between as they are.
+    for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride) {
+      StoreMasked(line[0], shown[0], firstMask);
+      CopyRun(line + 1, shown + 1, between);
+      StoreMasked(line[count - 1], shown[count - 1], lastMask);
+    }
+    return;
+  }
+  for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride) {
+    StoreMasked(line[0], shown[0] ^ flip, firstMask);
     size_t at = 1;
-    if (flip == 0) {
-      CopyRun(line + at, shown + at, count - 2);  // ink on paper: the bytes between as they are
-      at = count - 1;
-    }
     for (const uint64_t flips = flip * 0x0101010101010101u; at + 8 < count; at += 8) {
       uint64_t eight;
       std::memcpy(&eight, shown + at, sizeof eight);
@@ -346,7 +392,7 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
       std::memcpy(line + at, &eight, sizeof eight);
     }
     for (; at + 1 < count; ++at) line[at] = shown[at] ^ flip;
-    store(count - 1, lastMask);
+    StoreMasked(line[count - 1], shown[count - 1] ^ flip, lastMask);
   }
 }
 
@@ -391,6 +437,33 @@ void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
   const uint8_t* rows = image + kImageHeaderBytes;
   int64_t left = std::max<int64_t>(x, clipX1_), right = std::min<int64_t>(static_cast<int64_t>(x) + width - 1, clipX2_);
   if (left > right) return;
+  const int64_t top = std::max<int64_t>(y, clipY1_);
+  const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height - 1, clipY2_);
+  uint8_t* const pixels = pixels_.data();  // its bytes may alias any member
+  const size_t bytesPerRow = static_cast<size_t>(bytesPerRow_);
+  const int64_t startByte = x >> 3, offset = x & 7;
+  if (x >= 0 && offset + width <= 64 && startByte + 8 <= bytesPerRow_) {
+    // A picture as narrow as an icon: each row in one register, shifted to
+    // its place in the eight framebuffer bytes from startByte on and merged
+    // under the mask of the columns drawn. A row read as eight bytes may
+    // reach past the picture's end: the last rows are copied out first.
+    const uint64_t drawn = (~uint64_t{0} >> (left - 8 * startByte)) & (~uint64_t{0} << (63 - (right - 8 * startByte)));
+    const size_t pictureBytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(height);
+    for (int64_t py = top; py <= bottom; ++py) {
+      const size_t at = static_cast<size_t>(py - y) * static_cast<size_t>(rowBytes);
+      uint64_t ink;
+      if (at + 8 <= pictureBytes) {
+        ink = LoadLeftFirst(rows + at);
+      } else {
+        uint8_t row[8] = {};
+        std::memcpy(row, rows + at, static_cast<size_t>(rowBytes));
+        ink = LoadLeftFirst(row);
+      }
+      uint8_t* line = pixels + static_cast<size_t>(py) * bytesPerRow + startByte;
+      StoreLeftFirst(line, (LoadLeftFirst(line) & ~drawn) | ((ink >> offset) & drawn));
+    }
+    return;
+  }
   int64_t firstByte = left / 8, lastByte = right / 8;
   uint8_t firstMask = ColumnMask(firstByte, left, right), lastMask = ColumnMask(lastByte, left, right);
   // Framebuffer byte firstByte + k shows the picture's bits from column
@@ -404,18 +477,14 @@ void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
   const uint8_t* const base = padded + (((8 * firstByte - x) >> 3) + 1);
   auto inkAt = [base, shift](size_t k) { return static_cast<uint8_t>(((base[k] << 8) | base[k + 1]) >> (8 - shift)); };
   const size_t last = static_cast<size_t>(lastByte - firstByte);
-  const int64_t top = std::max<int64_t>(y, clipY1_);
-  const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height - 1, clipY2_);
-  uint8_t* const pixels = pixels_.data();  // its bytes may alias any member
-  const size_t bytesPerRow = static_cast<size_t>(bytesPerRow_);
   for (int64_t py = top; py <= bottom; ++py) {
     std::memcpy(padded + 1, rows + static_cast<size_t>(py - y) * rowBytes, static_cast<size_t>(rowBytes));
     uint8_t* line = pixels + static_cast<size_t>(py) * bytesPerRow + firstByte;
     // With a single byte, its mask has both ends.
-    line[0] = static_cast<uint8_t>((line[0] & ~firstMask) | (inkAt(0) & firstMask));
+    StoreMasked(line[0], inkAt(0), firstMask);
     if (last == 0) continue;
     for (size_t k = 1; k < last; ++k) line[k] = inkAt(k);
-    line[last] = static_cast<uint8_t>((line[last] & ~lastMask) | (inkAt(last) & lastMask));
+    StoreMasked(line[last], inkAt(last), lastMask);
   }
 }
 

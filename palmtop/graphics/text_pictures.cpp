@@ -12,7 +12,8 @@ constexpr size_t kMostCellRows = 16;  // cells are at most 16 pixels wide and 16
 // The rows of glyphs side by side, each row built in a register a cell at a
 // time, from cell `firstCell` on: the bytes before it are copied from
 // `donor`, a picture whose first cells are the same (none when firstCell is
-// 0). A width fixed at compile time makes every shift a constant one.
+// 0), or are in place already when the donor is the picture itself. A width
+// fixed at compile time makes every shift a constant one.
 template <int kCellWidth>
 void LayGlyphRows(const uint16_t* const* glyphs, size_t firstCell, size_t cells, size_t rows, int leading,
                   uint8_t* picture, size_t stride, const uint8_t* donor, size_t donorStride,
@@ -26,9 +27,9 @@ void LayGlyphRows(const uint16_t* const* glyphs, size_t firstCell, size_t cells,
     int runBits = static_cast<int>(startBit % 8);
     if (firstCell != 0) {
       const uint8_t* given = donor + row * donorStride;
-      std::memcpy(bytes, given, copied);
-      bytes += copied;
+      if (given != bytes) std::memcpy(bytes, given, copied);
       run = given[copied] >> (8 - runBits);  // the donor's bits of the byte the first new cell starts in
+      bytes += copied;
     }
     for (size_t cell = firstCell; cell < cells; ++cell) {
       run = (run << width) | (glyphs[cell][row] >> (16 - width));
@@ -36,17 +37,52 @@ void LayGlyphRows(const uint16_t* const* glyphs, size_t firstCell, size_t cells,
       if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
       if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
     }
-    if (runBits > 0) *bytes++ = static_cast<uint8_t>(run << (8 - runBits));
-    std::memset(bytes, 0, static_cast<size_t>(picture + (row + 1) * stride - bytes));
+    if (runBits > 0) *bytes = static_cast<uint8_t>(run << (8 - runBits));
   }
 }
 
-// FNV-1a.
+// A hash of the text's length and of its first and last eight characters,
+// where the texts drawn again and again differ (names and paths towards
+// their ends); a shorter text is hashed a character at a time (FNV-1a). Two
+// texts of the same hash are told apart by their characters.
 uint64_t HashOf(const char* text, size_t count) {
-  uint64_t hash = 0xCBF29CE484222325u;
-  for (size_t at = 0; at < count; ++at) hash = (hash ^ static_cast<uint8_t>(text[at])) * 0x100000001B3u;
+  constexpr uint64_t kPrime = 0x100000001B3u;
+  uint64_t hash = 0xCBF29CE484222325u ^ count;
+  if (count >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, text, sizeof head);
+    std::memcpy(&tail, text + count - 8, sizeof tail);
+    return (((hash ^ head) * kPrime) ^ tail) * kPrime;
+  }
+  for (size_t at = 0; at < count; ++at) hash = (hash ^ static_cast<uint8_t>(text[at])) * kPrime;
   return hash;
 }
+
+// How many characters the two texts have in common from their start, up to `most`.
+size_t CommonPrefix(const char* one, const char* other, size_t most) {
+  size_t prefix = 0;
+  for (uint64_t a, b; prefix + 8 <= most; prefix += 8) {
+    std::memcpy(&a, one + prefix, sizeof a);
+    std::memcpy(&b, other + prefix, sizeof b);
+    if (a != b) break;
+  }
+  while (prefix < most && one[prefix] == other[prefix]) ++prefix;
+  return prefix;
+}
+
+// What, beside the text and the font, makes two pictures alike: the rows
+// taken and the place of the first cell (the low 24 bits, which a donor
+// must share), the row length and the number of characters.
+constexpr uint64_t kRowsOfShape = 0xFFFFFF;
+
+uint64_t Shape(int leading, size_t firstRow, size_t rows, size_t stride, size_t count) {
+  return static_cast<uint64_t>(leading) | (firstRow << 8) | (rows << 16) | (static_cast<uint64_t>(stride) << 24) |
+         (static_cast<uint64_t>(count) << 40);
+}
+int LeadingOf(uint64_t shape) { return static_cast<int>(shape & 0xFF); }
+size_t FirstRowOf(uint64_t shape) { return (shape >> 8) & 0xFF; }
+size_t RowsOf(uint64_t shape) { return (shape >> 16) & 0xFF; }
+size_t StrideOf(uint64_t shape) { return (shape >> 24) & 0xFFFF; }
 
 }  // namespace
 
@@ -55,36 +91,35 @@ TextPictures::TextPictures(size_t maxCells, size_t maxStride) : maxStride_(maxSt
 const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow,
                                      size_t rows, size_t stride) {
   const uint64_t hash = HashOf(text, count);
-  for (Kept& kept : kept_) {
-    if (kept.hash == hash && kept.font == &font && kept.leading == leading && kept.firstRow == firstRow &&
-        kept.rows == rows && kept.stride == stride && kept.text.size() == count &&
-        std::memcmp(kept.text.data(), text, count) == 0) {
+  const uint64_t shape = Shape(leading, firstRow, rows, stride, count);
+  ++uses_;
+  for (size_t slot = 0; slot < kKeptPictures; ++slot) {
+    if (hashes_[slot] != hash) continue;
+    Kept& kept = kept_[slot];
+    if (kept.shape == shape && kept.font == &font && std::memcmp(kept.text.data(), text, count) == 0) {
+      kept.lastUse = uses_;
       return kept.picture.data();
     }
   }
-  Kept& kept = kept_[nextSlot_];
-  nextSlot_ = (nextSlot_ + 1) % kept_.size();
+  Kept* oldest = &kept_[0];
+  for (Kept& kept : kept_) {
+    if (kept.lastUse < oldest->lastUse) oldest = &kept;
+  }
+  Kept& kept = *oldest;
+  hashes_[static_cast<size_t>(oldest - kept_.data())] = hash;
   // The kept picture of the same rows that begins with the most of the same
   // characters lends its first cells: paths and names in a list differ
   // towards their ends.
   const Kept* donor = nullptr;
   size_t same = 0;
   for (const Kept& other : kept_) {
-    if (&other == &kept || other.font != &font || other.leading != leading || other.firstRow != firstRow ||
-        other.rows != rows) {
-      continue;
-    }
-    const size_t most = std::min(count, other.text.size());
-    size_t prefix = 0;
-    while (prefix < most && other.text[prefix] == text[prefix]) ++prefix;
+    if (&other == &kept || other.font != &font || ((other.shape ^ shape) & kRowsOfShape) != 0) continue;
+    const size_t prefix = CommonPrefix(other.text.data(), text, std::min(count, other.text.size()));
     if (prefix > same) donor = &other, same = prefix;
   }
-  kept.hash = hash;
+  kept.shape = shape;
   kept.font = &font;
-  kept.leading = leading;
-  kept.firstRow = firstRow;
-  kept.rows = rows;
-  kept.stride = stride;
+  kept.lastUse = uses_;
   kept.text.assign(text, count);
   lay(kept, donor, same);
   return kept.picture.data();
@@ -93,30 +128,35 @@ const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t 
 void TextPictures::lay(Kept& kept, const Kept* donor, size_t same) {
   const Font& font = *kept.font;
   if (kept.picture.empty()) kept.picture.resize(maxStride_ * kMostCellRows);
-  size_t cells = kept.text.size();
+  const size_t cells = kept.text.size(), rows = RowsOf(kept.shape), stride = StrideOf(kept.shape);
+  const int leading = LeadingOf(kept.shape);
   const size_t firstCell = same;
+  const size_t firstRow = FirstRowOf(kept.shape);
   for (size_t cell = firstCell; cell < cells; ++cell) {
-    glyphs_[cell] = font.rows + static_cast<uint8_t>(kept.text[cell]) * font.cellHeight + kept.firstRow;
+    glyphs_[cell] = font.rows + static_cast<uint8_t>(kept.text[cell]) * font.cellHeight + firstRow;
   }
   uint8_t* picture = kept.picture.data();
   const uint8_t* given = donor ? donor->picture.data() : nullptr;
-  const size_t givenStride = donor ? donor->stride : 0;
+  const size_t givenStride = donor ? StrideOf(donor->shape) : 0;
+  if (given && givenStride == stride) {
+    // Rows of the same length: the donor's whole picture in one copy, and
+    // the new cells laid over it.
+    std::memcpy(picture, given, rows * stride);
+    given = picture;
+  }
   switch (font.cellWidth) {
     case 8:
-      LayGlyphRows<8>(glyphs_.data(), firstCell, cells, kept.rows, kept.leading, picture, kept.stride, given,
-                      givenStride);
+      LayGlyphRows<8>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride);
       break;
     case 10:
-      LayGlyphRows<10>(glyphs_.data(), firstCell, cells, kept.rows, kept.leading, picture, kept.stride, given,
-                       givenStride);
+      LayGlyphRows<10>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride);
       break;
     case 16:
-      LayGlyphRows<16>(glyphs_.data(), firstCell, cells, kept.rows, kept.leading, picture, kept.stride, given,
-                       givenStride);
+      LayGlyphRows<16>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride);
       break;
     default:
-      LayGlyphRows<0>(glyphs_.data(), firstCell, cells, kept.rows, kept.leading, picture, kept.stride, given,
-                      givenStride, font.cellWidth);
+      LayGlyphRows<0>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride,
+                      font.cellWidth);
       break;
   }
 }

@@ -22,19 +22,17 @@ class TextPictures {
 
   // The picture of the `count` characters at `text` in `font`: rows
   // `firstRow` to firstRow + rows - 1 of their cells, `stride` bytes a row,
-  // each row starting with `leading` (0 to 7) blank bits and padded with
-  // blank bits. It stays valid until the next call.
+  // each row starting with `leading` (0 to 7) blank bits and the bits of its
+  // last byte past the last cell blank; the bytes after that byte are not
+  // part of the picture. It stays valid until the next call.
   const uint8_t* picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow, size_t rows,
                          size_t stride);
 
  private:
   struct Kept {
-    uint64_t hash = 0;  // of the text: most kept pictures differ in their text alone
+    uint64_t shape = 0;  // leading, firstRow, rows, stride and the text's length (Shape)
     const Font* font = nullptr;
-    int leading = 0;
-    size_t firstRow = 0;
-    size_t rows = 0;
-    size_t stride = 0;
+    uint64_t lastUse = 0;  // the least recently used picture gives way to a new one
     std::string text;
     std::vector<uint8_t> picture;
   };
@@ -45,7 +43,10 @@ class TextPictures {
 
   size_t maxStride_;
   std::array<Kept, kKeptPictures> kept_;
-  size_t nextSlot_ = 0;
+  // The hash of each kept picture's text, side by side for a quick search:
+  // most kept pictures differ in their text alone.
+  std::array<uint64_t, kKeptPictures> hashes_{};
+  uint64_t uses_ = 0;
   std::vector<const uint16_t*> glyphs_;  // the glyph rows of the cells being laid
 };
 

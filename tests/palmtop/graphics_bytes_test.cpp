@@ -214,5 +214,41 @@ TEST(GraphicsBytes, TextsThatBeginAlikeMatchThePixelModel) {
   }
 }
 
+// Pictures of up to 64 columns go a row at a time through one register:
+// every bit offset, widths either side of a byte and of the register, the
+// row's last eight bytes, clips that cut either side, and a last row that
+// ends the picture's bytes.
+TEST(GraphicsBytes, NarrowPicturesAtEveryOffsetMatchThePixelModel) {
+  constexpr int kW = 160, kH = 6;
+  struct Clip {
+    int x1, x2;
+  } const clips[] = {{0, kW - 1}, {5, 60}, {67, 150}};
+  std::mt19937 random(20261225);
+  for (int w : {1, 7, 8, 9, 44, 56, 57, 63, 64, 65}) {
+    const int h = 3;
+    std::vector<uint8_t> rows(static_cast<size_t>((w + 7) / 8 * h));
+    for (uint8_t& byte : rows) byte = static_cast<uint8_t>(random());
+    std::vector<uint8_t> image = {1, 0, 1, 0, static_cast<uint8_t>(w), 0, static_cast<uint8_t>(h), 0};
+    image.insert(image.end(), rows.begin(), rows.end());
+    for (const Clip& clip : clips) {
+      GraphicsEngine g(kW, kH);
+      g.setVideoMode(GraphicsEngine::kGraphicsMode);
+      g.setClip(clip.x1, 1, clip.x2, kH - 1);
+      PixelModel model(kW, kH);
+      model.clipX1 = clip.x1, model.clipY1 = 1, model.clipX2 = clip.x2;
+      for (int x = -1; x <= kW - w + 1; ++x) {
+        const int y = x % 3 == 0 ? 0 : 2;  // cut by the clip at the top, or whole
+        g.putImage(x, y, image.data());
+        model.picture(x, y, w, h, rows);
+        for (int py = 0; py < kH; ++py)
+          for (int px = 0; px < kW; ++px)
+            ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+                << w << " wide at " << x << "," << y << ", clip " << clip.x1 << " to " << clip.x2 << ", pixel " << px
+                << "," << py;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palmtop
