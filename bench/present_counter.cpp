@@ -55,6 +55,8 @@ extern "C" {
 
 struct SDL_Window;
 struct SDL_Rect;
+int SDL_UpdateWindowSurface(SDL_Window* window);
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
 
 int SDL_UpdateWindowSurface(SDL_Window* window) {
   static auto next = Next<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");

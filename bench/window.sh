@@ -4,7 +4,10 @@
 # frames each key presents (goal: one for a key that changes the screen,
 # none for one that does not), counted by the present_counter module, and
 # the time from start to the first frame beside that of hello_window, a
-# minimal SDL2 program with a window of the same size (goal: at most 1.5x).
+# minimal SDL2 program with a window of the same size (goal: at most 1.5x);
+# and the CPU time per key that changes the screen beside hello_window's
+# repaint of its whole window for each key (goal: at most 0.5x), with that of
+# a key that changes nothing beside it.
 # Argument: the benchmark build directory (default: build-bench).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -101,4 +104,15 @@ read -r mine bound ratio <<<"$(python3 "$here/bench/first_frame.py" "$counter" 2
 ok=$(python3 -c "print(1 if $ratio <= 1.5 else 0)")
 printf '%-48s %-14s %-8s %s\n' "Start-up to the first frame, beside hello_window" "${ratio}x ($mine / $bound ms)" \
   "<= 1.5x" "$(verdict "$ok")"
+
+# The CPU time per key: 400 keys, Down and Up by turns, in five rounds; then
+# Shift, which Glyphary draws nothing for: what the key's events alone cost.
+key_cpu() { python3 "$here/bench/key_cpu.py" 400 5 "$1" -- "$glyphary" --no-config --drive "C=$work/icons" \
+  --start 'C:\ICONS' -- "$hello" 1280 400; }
+read -r mine bound ratio <<<"$(key_cpu Down,Up)"
+ok=$(python3 -c "print(1 if $ratio <= 0.5 else 0)")
+printf '%-48s %-14s %-8s %s\n' "CPU per key, beside hello_window's repaint" "${ratio}x ($mine / $bound us)" \
+  "<= 0.5x" "$(verdict "$ok")"
+read -r mine bound ratio <<<"$(key_cpu Shift_L,Shift_L)"
+printf '%-48s %-14s %s\n' "  Shift (draws nothing), beside the same" "${ratio}x ($mine / $bound us)" "report"
 exit "$missed"

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -28,6 +29,7 @@ enum OptionId : int {
   kTrace,
   kScale,
   kFullscreen,
+  kVisualBell,
   kCaptureDir,
   kNoConfig,
   kVersion,
@@ -50,6 +52,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"trace", kTrace, true, false},
     {"scale", kScale, true, true},
     {"fullscreen", kFullscreen, false, true},
+    {"visual-bell", kVisualBell, false, true},
     {"capture-dir", kCaptureDir, true, true},
     {"no-config", kNoConfig, false, false},
     {"version", kVersion, false, false},
@@ -64,6 +67,7 @@ struct Setting {
   OptionId id;
   std::string value;
   std::string where;
+  bool fromFile = false;
 };
 
 struct CommandLine {
@@ -154,7 +158,7 @@ bool SettingsFromFile(const std::string& path, std::vector<Setting>& settings, s
       error = place + problem;
       return false;
     }
-    settings.push_back({kind->id, line.value.value_or(""), place + line.name});
+    settings.push_back({kind->id, line.value.value_or(""), place + line.name, true});
   }
   return true;
 }
@@ -184,8 +188,25 @@ bool ParseProfile(const std::string& value, MachineProfile& profile) {
   return true;
 }
 
+// A path from the settings file with "~" or "$HOME" at its start made the
+// home directory, as the shell does on the command line.
+std::string WithHomeExpanded(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return path;
+  for (const std::string prefix : {"~", "$HOME", "${HOME}"}) {
+    if (path.rfind(prefix, 0) == 0 && (path.size() == prefix.size() || path[prefix.size()] == '/')) {
+      return home + path.substr(prefix.size());
+    }
+  }
+  return path;
+}
+
 // The reason `value` is no scale, or nothing.
 std::string ScaleProblem(const std::string& value, int& scale) {
+  if (value == "fit") {
+    scale = Options::kScaleFit;
+    return "";
+  }
   size_t used = 0;
   try {
     scale = std::stoi(value, &used);
@@ -232,7 +253,11 @@ class OptionsBuilder {
       return false;
     }
     mapDrive({'C', directory, false}, given);
-    if (!startGiven) options_.start = "C:\\";
+    if (!startGiven) {
+      options_.start = Options().start;
+      options_.startOrigin = Options().startOrigin;
+      if (fs::is_regular_file(status)) options_.openedFile = path;
+    }
     return true;
   }
 
@@ -242,8 +267,18 @@ class OptionsBuilder {
     mapDrive({'C', fs::current_path(failed).string(), false}, "the current directory");
   }
 
-  // The host directories of the drives and the capture directory exist.
-  bool checkHostPaths(std::string& error) const {
+  // The host directories of the drives and the capture directory exist. A
+  // drive of the settings file whose directory is missing (a card not put
+  // in) is left out with a warning.
+  bool checkHostPaths(std::string& error) {
+    std::error_code failed;
+    std::erase_if(options_.drives, [&](const DriveOption& drive) {
+      if (!fileDrives_.count(drive.letter) || fs::exists(drive.hostDirectory, failed)) return false;
+      options_.warnings.push_back(driveOrigins_.at(drive.letter) + ": " + Quoted(drive.hostDirectory) +
+                                  " does not exist; drive " + drive.letter + ": is left out");
+      driveOrigins_.erase(drive.letter);
+      return true;
+    });
     for (const DriveOption& drive : options_.drives) {
       if (!checkDirectory(drive.hostDirectory, driveOrigins_.at(drive.letter), error)) return false;
     }
@@ -263,10 +298,14 @@ class OptionsBuilder {
         if (!letters.insert(drive.letter).second) {
           return fail("drive " + std::string(1, drive.letter) + ": is given twice", error);
         }
-        mapDrive(drive, given);
+        if (setting.fromFile) drive.hostDirectory = WithHomeExpanded(drive.hostDirectory);
+        mapDrive(drive, given, setting.fromFile);
         return true;
       }
-      case kStart: options_.start = value; return true;
+      case kStart:
+        options_.start = value;
+        options_.startOrigin = setting.where;
+        return true;
       case kEnv: {
         size_t equals = value.find('=');
         if (equals == std::string::npos || equals == 0) return fail("bad environment entry (NAME=VALUE)", error);
@@ -287,8 +326,9 @@ class OptionsBuilder {
         return true;
       }
       case kFullscreen: options_.fullscreen = true; return true;
+      case kVisualBell: options_.visualBell = true; return true;
       case kCaptureDir:
-        options_.captureDirectory = value;
+        options_.captureDirectory = setting.fromFile ? WithHomeExpanded(value) : value;
         captureOrigin_ = given;
         return true;
       case kHelp:
@@ -323,14 +363,17 @@ class OptionsBuilder {
   }
 
   // A drive replaces what an earlier source mapped on its letter.
-  void mapDrive(const DriveOption& drive, const std::string& given) {
+  void mapDrive(const DriveOption& drive, const std::string& given, bool fromFile = false) {
     std::erase_if(options_.drives, [&](const DriveOption& mapped) { return mapped.letter == drive.letter; });
     options_.drives.push_back(drive);
     driveOrigins_[drive.letter] = given;
+    if (fromFile) fileDrives_.insert(drive.letter);
+    else fileDrives_.erase(drive.letter);
   }
 
   Options& options_;
   std::map<char, std::string> driveOrigins_;
+  std::set<char> fileDrives_;  // the letters the settings file maps
   std::string captureOrigin_;
 };
 
@@ -353,8 +396,11 @@ const char* UsageText() {
          "  --keys FILE        runs headless, typing the keys of FILE ('-' for standard input)\n"
          "  --screen FILE      writes the screen as the run ends (.pbm or .png)\n"
          "  --trace FILE       writes one line per platform event (mode, bios, tone, exec, print)\n"
-         "  --scale N          the window's pixel scale, 1 to 16 (default: the largest that fits)\n"
+         "  --scale N|fit      the window's pixel scale, 1 to 16, or 'fit': the largest that fits, in\n"
+         "                     eighths (default: the largest whole one, 'fit' where that leaves over a\n"
+         "                     quarter of the display empty, and on the full screen)\n"
          "  --fullscreen       the window fills the display\n"
+         "  --visual-bell      the window's frame flashes for each beep (always when there is no sound)\n"
          "  --capture-dir DIR  where F12 writes its screenshots (default: the current directory)\n"
          "  --no-config        leaves out the settings file\n"
          "  --version          prints the version\n"
@@ -363,8 +409,8 @@ const char* UsageText() {
          "\n"
          "Settings file: $XDG_CONFIG_HOME/glyphary/glyphary.conf (~/.config/glyphary/glyphary.conf),\n"
          "one option a line without its dashes: 'machine = 100lx', 'drive = A=/media/card,ro',\n"
-         "'fullscreen'; '#' starts a comment line. machine, drive, start, env, scale, fullscreen and\n"
-         "capture-dir may stand there; the command line wins over the file (a drive over the file's\n"
+         "'fullscreen'; '#' starts a comment line. machine, drive, start, env, scale, fullscreen,\n"
+         "visual-bell and capture-dir may stand there; the command line wins over the file (a drive over the file's\n"
          "drive of the same letter, PATH over its C:).\n"
          "\n"
          "Key script: tokens separated by white space, '#' comments to the end of the line:\n"
@@ -372,11 +418,18 @@ const char* UsageText() {
          "  \"text\" types each character (at most 4096); raw:CC:SS queues character code CC and\n"
          "  scan code SS (hex); shot:PATH writes the screen at that point (.pbm or .png)\n"
          "\n"
+         "Glyphary's keys: Tab and Shift-Tab move between the three lists and the two buttons, Up and\n"
+         "Down within a list, Enter acts on the highlighted entry (on an icon file: Edit); F1 Help,\n"
+         "F2 Edit (in the 200LX's icon editor), F3 Move, F4 Rename, F5 Delete, F6 Copy, F7 About,\n"
+         "F10 Quit; in a box F8 is OK and F9 Cancel (F9 closes a box that has one button); Menu\n"
+         "opens the menu bar, which offers the same commands.\n"
+         "\n"
          "Without --keys the palmtop runs in a desktop window, which takes these keys:\n"
          "  Tab, Shift-Tab, Enter (either one), Esc, Backspace, the arrows, F1..F10: the palmtop's own\n"
          "  letters, digits and signs: as typed (the host's keyboard layout applies; code page 437)\n"
          "  F11, the PC's Menu key, or Alt pressed and released alone: the palmtop's Menu key (C8h)\n"
          "  F12: writes the screen to glyphary-YYYYMMDD-HHMMSS.png in the capture directory\n"
+         "  Alt+Enter: switches between the window and the full screen\n"
          "Closing the window is the power switch: the run ends (status 0) at the next key it waits for.\n"
          "\n"
          "Exit status: 0 the program ended by itself, 1 the window could not open, 2 usage error,\n"
@@ -419,7 +472,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
     }
     if (!builder.applyPath(line.operands[0], startGiven, error)) return false;
   }
-  return builder.checkHostPaths(error);
+  if (!builder.checkHostPaths(error)) return false;
+  // A drive of the file left out may have been its C:.
+  if (!drivesGiven && !options.drives.empty()) builder.mapCurrentDirectoryAsC();
+  return true;
 }
 
 }  // namespace palmtop

@@ -18,15 +18,22 @@ struct Options {
   MachineProfile profile = MachineProfile::Hp200Lx;
   std::vector<DriveOption> drives;
   std::string start = "C:\\";
+  std::string startOrigin = "--start";  // where `start` was given, as its error names it
   std::vector<std::pair<std::string, std::string>> environment;
   std::string keysFile;  // empty: the desktop window; "-": standard input
   std::string screenFile;
   std::string traceFile;
-  int scale = 0;  // the window's pixel scale; 0: the largest whole scale that fits the display
+  // The window's pixel scale; 0: the largest whole scale that fits the
+  // display (in eighths where a whole one would leave much of it empty).
+  static constexpr int kScaleFit = -1;  // the largest in eighths of a pixel that fits
+  int scale = 0;
   bool fullscreen = false;
+  bool visualBell = false;       // the window flashes for each tone, sound or none
   std::string captureDirectory;  // where F12 writes its screenshots; empty: the current directory
   bool help = false;
   bool version = false;
+  std::string openedFile;             // the file PATH names, selected in the Files pane when listed there
+  std::vector<std::string> warnings;  // for standard error, one line each: the run goes on
 };
 
 // Reads the arguments after the program name, over the settings file

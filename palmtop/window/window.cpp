@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +15,7 @@
 
 #include "palmtop/graphics/screen_image.h"
 #include "palmtop/programs/icon_editor.h"
+#include "palmtop/window/key_bar.h"
 #include "palmtop/window/window_audio.h"
 #include "palmtop/window/window_keys.h"
 #include "palmtop/window/window_lcd.h"
@@ -27,6 +30,12 @@ namespace {
 constexpr uint64_t kDelaySliceMicroseconds = 100000;
 // How often a key wait looks whether queued sound has finished playing.
 constexpr int kSoundCheckMilliseconds = 20;
+// The shortest visual bell, so that a short beep is seen too.
+constexpr auto kShortestFlash = std::chrono::milliseconds(150);
+// How long the title tells of a screenshot that could not be written.
+constexpr auto kTitleNotice = std::chrono::seconds(4);
+
+using Clock = std::chrono::steady_clock;
 
 // SDL turns SIGINT and SIGTERM into a quit event, so that they end a
 // window's run as the power switch does (every operation completes, the ROM
@@ -65,6 +74,7 @@ class DesktopWindow {
       : machine_(machine),
         scale_(options.scale),
         fullScreen_(options.fullscreen),
+        visualBell_(options.visualBell),
         captureDirectory_(options.captureDirectory) {
     machine_.onVideoMode = [this](uint8_t mode) { videoModeSet(mode); };
     machine_.onDelay = [this](uint64_t microseconds) { delay(microseconds); };
@@ -132,10 +142,12 @@ class DesktopWindow {
   bool waitForKeys() {
     while (machine_.keyboard.empty()) {
       if (!lcd_.isOpen() || closed_) return false;
+      endNotices();
       lcd_.present(machine_.graphics);
       SDL_Event event;
-      if (tones_.stillPlaying()) {
-        if (!SDL_WaitEventTimeout(&event, kSoundCheckMilliseconds)) continue;
+      int timeout = millisecondsToSleep();
+      if (timeout >= 0) {
+        if (!SDL_WaitEventTimeout(&event, timeout)) continue;
       } else if (!SDL_WaitEvent(&event)) {
         std::cerr << "glyphary: the window's events failed: " << SDL_GetError() << "\n";
         return false;
@@ -143,6 +155,19 @@ class DesktopWindow {
       handle(event);
     }
     return true;
+  }
+
+  // How long a key wait may sleep before it has something to do (look at
+  // the sound, end a notice); -1: until an event comes.
+  int millisecondsToSleep() {
+    int timeout = tones_.stillPlaying() ? kSoundCheckMilliseconds : -1;
+    for (Clock::time_point until : {flashUntil_, titleUntil_}) {
+      if (until == Clock::time_point()) continue;
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+      int milliseconds = static_cast<int>(std::max<decltype(left)>(0, left));
+      timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+    }
+    return timeout;
   }
 
   void handle(const SDL_Event& event) {
@@ -159,6 +184,7 @@ class DesktopWindow {
       if (event.key.keysym.sym == SDLK_F12) writeScreenshot();
       if (IsFullScreenToggle(event)) lcd_.toggleFullScreen();
     }
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) clicked(event.button);
     for (KeyPair key : keys_.translate(event)) machine_.keyboard.push(key);
   }
 
@@ -189,25 +215,64 @@ class DesktopWindow {
     lcd_.invalidate();
   }
 
+  // A click on a box of the key bar types its function key.
+  void clicked(const SDL_MouseButtonEvent& button) {
+    int x = 0, y = 0;
+    if (!lcd_.screenPoint(button.x, button.y, x, y)) return;
+    const GraphicsEngine& graphics = machine_.graphics;
+    if (int key = FunctionKeyAt(graphics.pixels(), graphics.bytesPerRow(), x, y)) {
+      machine_.keyboard.push(FunctionKey(key));
+    }
+  }
+
   // The program's delays pass in real time here, with the screen as it
-  // stands and the speaker's tone heard for their length.
+  // stands and the speaker's tone heard for their length; and seen, as the
+  // picture inverted, when no speaker sounds it or --visual-bell asks.
   void delay(uint64_t microseconds) {
     lcd_.present(machine_.graphics);
+    bool flashed = false;
     while (microseconds > 0) {
       uint64_t slice = std::min(microseconds, kDelaySliceMicroseconds);
       tones_.play(slice);
+      if (!flashed && tones_.sounding() && (visualBell_ || tones_.silent())) {
+        flashed = true;
+        auto length = std::max<Clock::duration>(kShortestFlash, std::chrono::microseconds(microseconds));
+        flashUntil_ = std::max(flashUntil_, Clock::now() + length);
+        lcd_.setInverted(true);
+        lcd_.present(machine_.graphics);
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(slice));
       microseconds -= slice;
+    }
+    endNotices();
+  }
+
+  // Ends the visual bell and the title's notice once their time is up.
+  void endNotices() {
+    Clock::time_point now = Clock::now();
+    if (flashUntil_ != Clock::time_point() && now >= flashUntil_) {
+      flashUntil_ = Clock::time_point();
+      lcd_.setInverted(false);
+      lcd_.present(machine_.graphics);
+    }
+    if (titleUntil_ != Clock::time_point() && now >= titleUntil_) {
+      titleUntil_ = Clock::time_point();
+      if (lcd_.isOpen()) SDL_SetWindowTitle(lcd_.sdlWindow(), LcdWindow::kTitle);
     }
   }
 
   void writeScreenshot() {
     std::string name = ScreenshotName(captureDirectory_);
+    errno = 0;
     if (WriteScreenImage(machine_.graphics, name)) {
       std::cerr << "glyphary: screenshot written to " << name << "\n";
-    } else {
-      std::cerr << "glyphary: cannot write " << name << "\n";
+      return;
     }
+    std::string reason = errno != 0 ? std::strerror(errno) : "the file could not be written";
+    std::cerr << "glyphary: cannot write " << name << ": " << reason << "\n";
+    std::string title = std::string(LcdWindow::kTitle) + ": no screenshot (" + reason + ")";
+    SDL_SetWindowTitle(lcd_.sdlWindow(), title.c_str());
+    titleUntil_ = Clock::now() + kTitleNotice;
   }
 
   // Shuts SDL down after the window and the sound device have closed.
@@ -218,6 +283,7 @@ class DesktopWindow {
   Machine& machine_;
   int scale_;
   bool fullScreen_;
+  bool visualBell_;
   std::string captureDirectory_;
   SdlLifetime sdl_;
   LcdWindow lcd_;
@@ -225,6 +291,8 @@ class DesktopWindow {
   ToneOutput tones_;
   bool noWindow_ = false;  // mode 6 came but the window could not open
   bool closed_ = false;
+  Clock::time_point flashUntil_;  // when the visual bell ends; the epoch: none is on
+  Clock::time_point titleUntil_;  // when the title's notice ends; the epoch: none is shown
 };
 
 }  // namespace

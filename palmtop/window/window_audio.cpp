@@ -77,6 +77,8 @@ bool ToneOutput::openDevice() {
     }
   }
   sampleRate_ = obtained.freq;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  silent_ = useDummyDriver_ || (driver && SDL_strcmp(driver, "dummy") == 0);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }

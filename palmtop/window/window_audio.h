@@ -24,6 +24,10 @@ class ToneOutput {
   // device and SDL's audio are shut, so that nothing of them runs while the
   // program waits for a key.
   bool stillPlaying();
+  // A tone is on, and whether, once play() has had it, no speaker sounds it
+  // (no sound device, or the dummy driver asked for).
+  bool sounding() const { return hertz_ > 0; }
+  bool silent() const { return unavailable_ || silent_; }
 
  private:
   bool openDevice();
@@ -32,6 +36,7 @@ class ToneOutput {
   SDL_AudioDeviceID device_ = 0;
   bool useDummyDriver_ = false;  // the default driver found no sound device once
   bool unavailable_ = false;     // not even the dummy driver: tones stay silent
+  bool silent_ = false;          // the device open is the dummy driver's
   int sampleRate_ = 0;
   double hertz_ = 0;
   double phase_ = 0;           // where in the wave's period the next sample falls, 0 to 1

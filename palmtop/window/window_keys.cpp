@@ -68,6 +68,14 @@ std::vector<KeyPair> KeyTranslator::translate(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN: altAlone_ = false; break;
+    case SDL_MOUSEWHEEL: {
+      // A notch away from the user is Up, as it scrolls a list up.
+      altAlone_ = false;
+      int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      for (; notches > 0; --notches) keys.push_back(kKeyUp);
+      for (; notches < 0; ++notches) keys.push_back(kKeyDown);
+      break;
+    }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) altAlone_ = false;
       break;

@@ -18,7 +18,8 @@ class KeyTranslator {
  public:
   // The pairs one event types; none for most events. Key-down events of
   // printable keys give nothing: their characters come as text input, so
-  // that the host's keyboard layout decides them.
+  // that the host's keyboard layout decides them. Each notch of the mouse
+  // wheel is Up or Down.
   std::vector<KeyPair> translate(const SDL_Event& event);
 
  private:

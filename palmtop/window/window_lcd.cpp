@@ -1,7 +1,10 @@
 #include "palmtop/window/window_lcd.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
+#include "palmtop/frontend/options.h"
 #include "palmtop/graphics/lcd_colours.h"
 
 namespace palmtop {
@@ -9,76 +12,31 @@ namespace palmtop {
 namespace {
 
 constexpr Rgb kBezel{0x3A, 0x3D, 0x3F};  // around the screen when the window is larger
-// The largest scale a fitted window takes: beyond it a pixel is a blot.
+// The largest whole scale a fitted window takes: beyond it a pixel is a blot.
 constexpr int kMaxFittedScale = 4;
 
 Uint32 Colour(const SDL_Surface* surface, Rgb rgb) { return SDL_MapRGB(surface->format, rgb.red, rgb.green, rgb.blue); }
 
-// Where the screen lies in the window: the largest whole scale that fits, centred.
-struct Placement {
-  int scale, left, top;
-};
-
-Placement PlaceScreen(const SDL_Surface* surface, const GraphicsEngine& graphics) {
-  int scale = std::max(1, std::min(surface->w / graphics.width(), surface->h / graphics.height()));
-  return {scale, (surface->w - graphics.width() * scale) / 2, (surface->h - graphics.height() * scale) / 2};
-}
-
-// The changed part of the framebuffer: rows top to bottom, bytes left to right.
-struct ByteRect {
-  int top, bottom, left, right;
-  bool empty() const { return bottom < top; }
-};
-
-ByteRect ChangedBytes(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now, int bytesPerRow) {
-  ByteRect changed{static_cast<int>(now.size()), -1, bytesPerRow, -1};
-  for (size_t at = 0; at < now.size(); ++at) {
-    if (before[at] == now[at]) continue;
-    int row = static_cast<int>(at) / bytesPerRow, column = static_cast<int>(at) % bytesPerRow;
-    changed.top = std::min(changed.top, row);
-    changed.bottom = std::max(changed.bottom, row);
-    changed.left = std::min(changed.left, column);
-    changed.right = std::max(changed.right, column);
-  }
-  return changed;
-}
-
-// Paints the pixels of `area` as runs of one colour, so that any surface
-// format and any clipping are SDL's business.
-void PaintArea(SDL_Surface* surface, const Placement& place, const GraphicsEngine& graphics, const ByteRect& area) {
-  const Uint32 ink = Colour(surface, kLcdInk), paper = Colour(surface, kLcdPaper);
-  int firstX = area.left * 8, endX = std::min(graphics.width(), (area.right + 1) * 8);
-  for (int y = area.top; y <= area.bottom; ++y) {
-    int runStart = firstX;
-    bool runInk = graphics.pixel(firstX, y);
-    for (int x = firstX + 1; x <= endX; ++x) {
-      bool inkHere = x < endX && graphics.pixel(x, y);
-      if (x < endX && inkHere == runInk) continue;
-      SDL_Rect run{place.left + runStart * place.scale, place.top + y * place.scale, (x - runStart) * place.scale,
-                   place.scale};
-      SDL_FillRect(surface, &run, runInk ? ink : paper);
-      runStart = x;
-      runInk = inkHere;
-    }
-  }
-}
-
-// The largest whole scale at which the screen fits the usable area (the
-// desktop less its panels) of display 0, where a centred window opens.
-int FittedScale(const GraphicsEngine& graphics) {
+// The scale (in eighths) at which a window opens on display 0, where a
+// centred window opens, inside its usable area (the desktop less its panels).
+int OpeningColumnsPerByte(const GraphicsEngine& graphics, int scale, bool& eighths) {
+  eighths = scale == Options::kScaleFit;
+  if (scale > 0) return 8 * scale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int scale = std::min(usable.w / graphics.width(), usable.h / graphics.height());
-  return std::clamp(scale, 1, kMaxFittedScale);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 8;
+  if (scale == 0) eighths = WholeScaleLeavesSpace(usable.w, usable.h, graphics.width(), graphics.height());
+  int fitted = ColumnsPerByteToFit(usable.w, usable.h, graphics.width(), graphics.height(), eighths);
+  return eighths ? fitted : std::min(fitted, 8 * kMaxFittedScale);
 }
 
 }  // namespace
 
 bool LcdWindow::open(const GraphicsEngine& graphics, int scale, bool fullScreen, std::string& error) {
-  if (scale == 0) scale = FittedScale(graphics);
+  int columnsPerByte = OpeningColumnsPerByte(graphics, scale, eighthsInWindow_);
+  eighthsInFullScreen_ = scale <= 0;
   Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow("Glyphary", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, graphics.width() * scale,
-                             graphics.height() * scale, flags);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             graphics.width() * columnsPerByte / 8, graphics.height() * columnsPerByte / 8, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -105,30 +63,87 @@ void LcdWindow::toggleFullScreen() {
   redrawAll_ = true;
 }
 
+void LcdWindow::setInverted(bool inverted) {
+  if (inverted == inverted_) return;
+  inverted_ = inverted;
+  redrawAll_ = true;
+}
+
+bool LcdWindow::screenPoint(int windowX, int windowY, int& x, int& y) const {
+  if (windowX < layout_.left || windowY < layout_.top || windowX >= layout_.left + layout_.width ||
+      windowY >= layout_.top + layout_.height) {
+    return false;
+  }
+  x = (windowX - layout_.left) * 8 / layout_.columnsPerByte;
+  y = (windowY - layout_.top) * 8 / layout_.columnsPerByte;
+  return true;
+}
+
 void LcdWindow::present(const GraphicsEngine& graphics) {
   if (!window_ || (!redrawAll_ && graphics.generation() == shownGeneration_)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
   const std::vector<uint8_t>& pixels = graphics.pixels();
-  Placement place = PlaceScreen(surface, graphics);
-  if (redrawAll_ || shown_.size() != pixels.size()) {
-    SDL_FillRect(surface, nullptr, Colour(surface, fullScreen_ ? kLcdPaper : kBezel));
-    PaintArea(surface, place, graphics, ByteRect{0, graphics.height() - 1, 0, graphics.bytesPerRow() - 1});
-    SDL_UpdateWindowSurface(window_);
+  // A row's padding bits, if its width is no whole number of bytes, show as paper.
+  const int bytesPerRow = graphics.bytesPerRow(), screenWidth = 8 * bytesPerRow;
+  bool eighths = fullScreen_ ? eighthsInFullScreen_ : eighthsInWindow_;
+  ScreenLayout layout =
+      CentreScreen(surface->w, surface->h, screenWidth, graphics.height(),
+                   ColumnsPerByteToFit(surface->w, surface->h, screenWidth, graphics.height(), eighths));
+  layout_ = layout;
+  Uint32 ink = Colour(surface, kLcdInk), paper = Colour(surface, kLcdPaper);
+  if (inverted_) std::swap(ink, paper);
+  int bytesPerPixel = surface->format->BytesPerPixel;
+  if (!bytePixels_.builtFor(ink, paper, bytesPerPixel, layout.columnsPerByte)) {
+    bytePixels_.build(ink, paper, bytesPerPixel, layout.columnsPerByte);
+  }
+  bool whole = redrawAll_ || shown_.size() != pixels.size();
+  if (whole) {
+    changes_.assign(1, ByteRect{0, graphics.height() - 1, 0, bytesPerRow - 1});
   } else {
-    ByteRect changed = ChangedBytes(shown_, pixels, graphics.bytesPerRow());
-    if (!changed.empty()) {
-      PaintArea(surface, place, graphics, changed);
-      SDL_Rect sent{place.left + changed.left * 8 * place.scale, place.top + changed.top * place.scale,
-                    (changed.right - changed.left + 1) * 8 * place.scale,
-                    (changed.bottom - changed.top + 1) * place.scale};
-      SDL_Rect whole{0, 0, surface->w, surface->h};
-      if (SDL_IntersectRect(&sent, &whole, &sent)) SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+    FindChanges(shown_, pixels, bytesPerRow, changes_);
+  }
+  // A window smaller than the screen (a window manager may make it so) shows only its background.
+  if (!layout.fits(surface->w, surface->h)) changes_.clear();
+  if (whole || !changes_.empty()) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (whole) SDL_FillRect(surface, nullptr, Colour(surface, fullScreen_ ? kLcdPaper : kBezel));
+    draw(surface, layout, pixels, bytesPerRow);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     }
   }
   shown_ = pixels;
   shownGeneration_ = graphics.generation();
   redrawAll_ = false;
+}
+
+void LcdWindow::draw(SDL_Surface* surface, const ScreenLayout& layout, const std::vector<uint8_t>& pixels,
+                     int bytesPerRow) {
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  const size_t pitch = static_cast<size_t>(surface->pitch);
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  sent_.clear();
+  for (const ByteRect& rect : changes_) {
+    const int count = rect.right - rect.left + 1;
+    const int x = layout.column(8 * rect.left);
+    const size_t rowBytes = static_cast<size_t>(count) * static_cast<size_t>(layout.columnsPerByte * bytesPerPixel);
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+      // The palmtop row's first host row is converted, the others copy it.
+      uint8_t* first = base + static_cast<size_t>(layout.row(y)) * pitch + static_cast<size_t>(x * bytesPerPixel);
+      bytePixels_.convert(
+          &pixels[static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow) + static_cast<size_t>(rect.left)], count,
+          first);
+      for (int copy = layout.row(y) + 1; copy < layout.row(y + 1); ++copy) {
+        std::memcpy(first + static_cast<size_t>(copy - layout.row(y)) * pitch, first, rowBytes);
+      }
+    }
+    sent_.push_back(SDL_Rect{x, layout.row(rect.top), count * layout.columnsPerByte,
+                             layout.row(rect.bottom + 1) - layout.row(rect.top)});
+  }
 }
 
 }  // namespace palmtop

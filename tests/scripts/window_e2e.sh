@@ -2,9 +2,12 @@
 # The desktop window end to end, under Xvfb: keys typed with xdotool reach
 # the palmtop as the headless runner's key script delivers them, and the
 # window's own pixels, scaled down, show the headless runner's screen at
-# every check; resizing keeps a whole scale; the idle program sleeps; a beep
-# sounds as traced; F12 writes a screenshot; F10 ends the run with status 0,
-# and so does the window's close button; a refusal opens no window.
+# every check; a click on a box of the key bar types its function key and
+# the wheel types Up and Down; resizing keeps a whole scale; the idle program
+# sleeps; a beep sounds as traced; without a speaker, and with --visual-bell,
+# the picture flashes inverted for a beep and comes back by itself; F12
+# writes a screenshot; F10 ends the run with status 0, and so does the
+# window's close button; a refusal opens no window.
 # Arguments: the glyphary binary, the source directory.
 set -euo pipefail
 glyphary="$1"
@@ -27,6 +30,8 @@ make_tree() {
 
 # The session: xdotool's action | the same keys as key-script tokens. A
 # "check" compares the window with the headless runner's screen at that point.
+# "click X Y" is the left button at that pixel of the window (scale 2: the
+# key bar's boxes are at y 380 to 399), "wheel up|down" a notch of the wheel.
 steps=(
   "check"
   "key F5|F5"                # no file selected: the error box, and its beep
@@ -37,6 +42,19 @@ steps=(
   "key Tab Tab|Tab Tab"      # on to the Files pane
   "key Down|Down"
   "check"
+  "wheel down|Down"
+  "wheel down|Down"
+  "wheel up|Up"
+  "check"
+  "click 300 100|"           # outside the key bar: nothing
+  "click 57 399|"            # between two boxes: nothing
+  "check"
+  "click 848 390|F7"         # the F7 box: About
+  "check"
+  "click 1100 390|F9"        # its one button, labelled on the F9 box
+  "click 59 398|F1"          # the F1 box's left edge: Help
+  "check"
+  "key Escape|Esc"
   "key Menu|Menu"            # the PC's Menu key opens the menu bar
   "check"
   "key Escape|Esc"
@@ -71,6 +89,15 @@ status=0
 [ "$status" -eq 0 ] || fail "the headless run ended with status $status"
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }  # user and system CPU time
+act() {  # act WINDOW ACTION: one action of the session's table
+  local words
+  read -r -a words <<<"$2"
+  case "${words[0]}" in
+    click) xdotool mousemove --window "$1" "${words[1]}" "${words[2]}" click 1 ;;
+    wheel) xdotool mousemove --window "$1" 640 200 click "$([ "${words[1]}" = up ] && echo 4 || echo 5)" ;;
+    *) xdotool "${words[@]}" ;;
+  esac
+}
 # The same keys in the window.
 make_tree "$work/window"
 mkdir "$work/cwd"
@@ -86,8 +113,7 @@ for step in "${steps[@]}"; do
     checks=$((checks + 1))
     expect_window "$pid" "$window" "$work/expected-$checks.pbm" 2
   else
-    # shellcheck disable=SC2086  # the action is xdotool's words
-    xdotool ${step%%|*}
+    act "$window" "${step%%|*}"
   fi
 done
 
@@ -140,6 +166,49 @@ if len(set(tone)) != 2 or -min(tone) != max(tone):
 if abs(length - int(milliseconds)) > 1 or abs(measured - int(hertz)) > int(hertz) * 0.02:
     sys.exit("not the traced tone")
 EOF
+
+# The visual bell: where no speaker sounds the beep (the dummy driver), and
+# where one does but --visual-bell asks, the error box's beep shows the
+# picture inverted and then the box as it is, by itself. The flash lasts
+# 150 ms: the window is grabbed at once, several times, and looked at after.
+python3 - "$work/expected-2.pbm" "$work/inverted-2.pbm" <<'EOF2'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+start = len(data) - 640 // 8 * 200
+data[start:] = bytes(byte ^ 0xFF for byte in data[start:])
+open(sys.argv[2], "wb").write(data)
+EOF2
+for bell in "dummy|" "disk|--visual-bell"; do
+  # shellcheck disable=SC2086  # the option is one word or none
+  (SDL_AUDIODRIVER=${bell%%|*} SDL_DISKAUDIOFILE=/dev/null exec "$glyphary" --drive "C=$work/window" --scale 1 \
+    ${bell#*|}) >/dev/null 2>"$work/errors" &
+  pid=$!
+  pids+=("$pid")
+  window="$(open_window "$pid")"
+  expect_window "$pid" "$window" "$work/expected-1.pbm" 1
+  flashed=no
+  for _ in 1 2 3; do
+    xdotool key F5
+    for n in $(seq 8); do grab "$window" "$work/bell-$n.img"; done
+    for n in $(seq 8); do
+      if python3 "$helpers/compare_window.py" "$work/bell-$n.img" "$work/inverted-2.pbm" 1 >/dev/null; then
+        flashed=yes
+        break
+      fi
+    done
+    expect_window "$pid" "$window" "$work/expected-2.pbm" 1
+    xdotool key KP_Enter
+    [ "$flashed" = yes ] && break
+  done
+  option="${bell#*|}"
+  what="the ${bell%%|*} sound driver${option:+ and $option}"
+  [ "$flashed" = yes ] || fail "$what: the beep showed no inverted picture"
+  expect_window "$pid" "$window" "$work/expected-1.pbm" 1
+  xdotool key F10
+  wait_for_end "$pid"
+  [ "$status" -eq 0 ] || fail "the visual bell's run ended with status $status"
+  echo "$what: the beep flashed the picture inverted, and it came back"
+done
 
 # The close button is the power switch: the run ends cleanly, with status 0,
 # and the screen is still written.

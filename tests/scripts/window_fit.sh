@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The window on a 1366 x 768 screen, under Xvfb: without --scale it opens
 # whole on the screen at scale 2, the largest that fits; --scale forces its
-# scale; --fullscreen and Alt+Enter cover the screen, the picture at the
-# largest whole scale, and Alt+Enter again gives the window back, while
-# neither Alt nor Enter reaches the palmtop; the picture stays the headless
-# screen throughout. F12 writes into --capture-dir. Closing the window
-# while the icon editor holds unsaved changes asks first: Esc goes back,
-# Enter discards them and powers off.
+# scale, and --scale fit takes the largest in eighths of a pixel; --fullscreen
+# and Alt+Enter cover the screen, the picture at the largest scale in
+# eighths, and Alt+Enter again gives the window back, while neither Alt nor
+# Enter reaches the palmtop; the picture stays the headless screen
+# throughout. F12 writes into --capture-dir, and one it cannot write is said
+# in the title for a while. Closing the window while the icon editor holds
+# unsaved changes asks first: Esc goes back, Enter discards them and powers
+# off. On a 1024 x 600 screen, where scale 1 would leave much of it empty,
+# the window opens at a scale in eighths.
 # Arguments: the glyphary binary, the source directory.
 set -euo pipefail
 glyphary="$1"
@@ -45,6 +48,13 @@ expect_geometry() {  # expect_geometry WINDOW "X Y WIDTH HEIGHT" WHAT; X, Y "-" 
     sleep 0.1
   done
 }
+expect_title() {  # expect_title WINDOW TITLE WHAT: within 10 seconds
+  local deadline=$((SECONDS + 10)) title
+  while title="$(xdotool getwindowname "$1")" && [ "$title" != "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$3: the title is \"$title\", not \"$2\""
+    sleep 0.1
+  done
+}
 start() {  # start ARGUMENT...: glyphary on the tree, its pid in `pid` and its window in `window`
   (cd "$work" && exec "$glyphary" --drive "C=$work/tree" "$@") >/dev/null 2>"$work/errors" &
   pid=$!
@@ -65,7 +75,7 @@ echo "fitted: the window opens whole on the screen at scale 2"
 for round in 1 2; do
   xdotool key alt+Return
   expect_geometry "$window" "0 0 1366 768" "Alt+Enter ($round)"
-  expect_window "$pid" "$window" "$work/first.pbm"
+  expect_window "$pid" "$window" "$work/first.pbm" fit
   xdotool key alt+KP_Enter
   expect_geometry "$window" "- - 1280 400" "Alt+Enter back ($round)"
   expect_window "$pid" "$window" "$work/first.pbm" 2
@@ -81,6 +91,14 @@ if has_option --capture-dir; then
   grep -q "screenshot written to $shot" "$work/errors" || fail "F12 did not name $shot"
   compgen -G "$work/glyphary-*.png" >/dev/null && fail "F12 wrote into the current directory"
   echo "F12 with --capture-dir: ${shot#"$work"/}"
+  # A screenshot that cannot be written: the title says so for a few seconds, standard error with the reason.
+  rm -r "$work/shots"
+  xdotool key F12
+  expect_title "$window" "Glyphary: no screenshot (No such file or directory)" "F12 into a removed directory"
+  grep -q "cannot write $work/shots/glyphary-.*\.png: No such file or directory" "$work/errors" ||
+    fail "F12 into a removed directory did not give the reason on standard error"
+  expect_title "$window" "Glyphary" "the title after the notice"
+  echo "F12 into a removed directory: said in the title, and then the title is back"
 else
   echo "skipped: F12 with --capture-dir (this glyphary has no --capture-dir)"
 fi
@@ -89,7 +107,7 @@ finish "fitted"
 if has_option --fullscreen; then
   start --fullscreen
   expect_geometry "$window" "0 0 1366 768" "--fullscreen"
-  expect_window "$pid" "$window" "$work/first.pbm"
+  expect_window "$pid" "$window" "$work/first.pbm" fit
   xdotool key alt+Return
   expect_geometry "$window" "- - 1280 400" "--fullscreen, then Alt+Enter"
   finish "--fullscreen"
@@ -97,6 +115,16 @@ if has_option --fullscreen; then
 else
   echo "skipped: --fullscreen (this glyphary has no --fullscreen)"
 fi
+
+# --scale fit: the largest scale in eighths that fits (17/8 here), kept when the window is resized.
+start --scale fit
+expect_geometry "$window" "- - 1360 425" "--scale fit"
+expect_window "$pid" "$window" "$work/first.pbm" fit
+xdotool windowsize "$window" 1000 700
+expect_geometry "$window" "- - 1000 700" "--scale fit, resized"
+expect_window "$pid" "$window" "$work/first.pbm" fit
+finish "--scale fit"
+echo "--scale fit: 1360 x 425, each palmtop pixel 2 or 3 host pixels; resized, it fits again"
 
 start --scale 1
 expect_geometry "$window" "- - 640 200" "--scale 1"
@@ -128,3 +156,14 @@ wait_for_end "$pid"
 cmp -s "$work/tree/ALPHA.ICN" <(python3 -c "import sys; sys.stdout.buffer.write(bytes([1,0,1,0,44,0,32,0]) + bytes([0xAA]) * 192)") ||
   fail "the discarded change reached the file"
 echo "--scale 1 forces the scale; closing on unsaved changes asks: Esc goes back, Enter powers off"
+
+# On a 1024 x 600 screen the largest whole scale, 1, would leave over a
+# quarter of the width empty: the window opens at the largest scale in
+# eighths that fits instead, 12/8.
+start_display 1024x600
+start_window_manager
+start
+expect_geometry "$window" "- - 960 300" "fitted on 1024 x 600"
+expect_window "$pid" "$window" "$work/first.pbm" fit
+finish "fitted on 1024 x 600"
+echo "fitted on 1024 x 600: 960 x 300, at 12/8"

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the desktop window against the palmtop's screen.
 
-usage: compare_window.py IMAGE EXPECTED.pbm [SCALE]
+usage: compare_window.py IMAGE EXPECTED.pbm [SCALE | fit]
 
 IMAGE is a PPM (P6) or an XWD dump of the window. The palmtop's screen must
 fill it at the largest whole scale that fits, centred (SCALE, when given,
-must be that scale and the window exactly that size), each palmtop pixel a
-sharp square of one colour, in two colours: dark ink on a light gray-green.
+must be that scale and the window exactly that size; "fit": the largest
+scale in eighths that fits), each palmtop pixel a sharp block of one colour,
+in two colours: dark ink on a light gray-green. At a scale in eighths each
+host pixel shows the palmtop pixel nearest it, so that the blocks are the
+scale rounded down or up, never more apart.
 Prints what differs and exits 1 when the window does not show EXPECTED.
 """
 import struct
@@ -90,26 +93,34 @@ def main():
         sys.exit(__doc__)
     image = read_image(sys.argv[1])
     width, height, expected = read_pbm(sys.argv[2])
-    scale = max(1, min(image.width // width, image.height // height))
-    if len(sys.argv) == 4 and (image.width, image.height) != (width * int(sys.argv[3]), height * int(sys.argv[3])):
-        print(f"the window is {image.width} x {image.height}, not {width} x {height} at scale {sys.argv[3]}")
+    wanted = sys.argv[3] if len(sys.argv) == 4 else None
+    eighths = min(8 * image.width // width, 8 * image.height // height)
+    if wanted != "fit":
+        eighths -= eighths % 8
+    eighths = max(8, eighths)
+    if wanted not in (None, "fit") and (image.width, image.height) != (width * int(wanted), height * int(wanted)):
+        print(f"the window is {image.width} x {image.height}, not {width} x {height} at scale {wanted}")
         return 1
-    left, top = (image.width - width * scale) // 2, (image.height - height * scale) // 2
+    left = (image.width - width * eighths // 8) // 2
+    top = (image.height - height * eighths // 8) // 2
+    # Where palmtop column x (row y) starts: the first host pixel whose nearest palmtop pixel it is.
+    columns = [left + (x * eighths + 7) // 8 for x in range(width + 1)]
+    rows = [top + (y * eighths + 7) // 8 for y in range(height + 1)]
     size = image.size
 
     shown = []  # the raw pixel of each palmtop pixel
     for y in range(height):
-        first = image.rows[top + y * scale]
-        for k in range(1, scale):
-            if image.rows[top + y * scale + k][left * size:(left + width * scale) * size] != \
-                    first[left * size:(left + width * scale) * size]:
-                print(f"palmtop row {y} is not drawn alike on its {scale} window rows")
+        first = image.rows[rows[y]]
+        span = slice(left * size, columns[width] * size)
+        for k in range(rows[y] + 1, rows[y + 1]):
+            if image.rows[k][span] != first[span]:
+                print(f"palmtop row {y} is not drawn alike on its {rows[y + 1] - rows[y]} window rows")
                 return 1
         row = []
         for x in range(width):
-            block = first[(left + x * scale) * size:(left + (x + 1) * scale) * size]
+            block = first[columns[x] * size:columns[x + 1] * size]
             pixel = block[:size]
-            if block != pixel * scale:
+            if block != pixel * (columns[x + 1] - columns[x]):
                 print(f"palmtop pixel ({x}, {y}) is not one sharp colour")
                 return 1
             row.append(pixel)
