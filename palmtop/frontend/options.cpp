@@ -400,7 +400,7 @@ const char* UsageText() {
          "                     eighths (default: the largest whole one, 'fit' where that leaves over a\n"
          "                     quarter of the display empty, and on the full screen)\n"
          "  --fullscreen       the window fills the display\n"
-         "  --visual-bell      the window's frame flashes for each beep (always when there is no sound)\n"
+         "  --visual-bell      the picture flashes inverted for each beep (always when there is no sound)\n"
          "  --capture-dir DIR  where F12 writes its screenshots (default: the current directory)\n"
          "  --no-config        leaves out the settings file\n"
          "  --version          prints the version\n"
