@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace palmtop {
 
@@ -19,16 +20,15 @@ namespace fs = std::filesystem;
 constexpr size_t kKeptDirectories = 8;
 
 // Every change to a directory's names, and to what DOS sees of its entries.
-// A link in the directory's place is not followed: DOS does not read
-// through it either, and so keeps nothing of it.
+// The watch is put on the directory DOS has open, by its descriptor.
 constexpr uint32_t kChanges = IN_ATTRIB | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // File systems whose every change is made on this machine and reported by
 // inotify (statfs magic numbers).
-bool ReportsEveryChange(const fs::path& hostDirectory) {
+bool ReportsEveryChange(int directory) {
   struct statfs info {};
-  if (statfs(hostDirectory.c_str(), &info) != 0) return false;
+  if (fstatfs(directory, &info) != 0) return false;
   switch (static_cast<unsigned long>(info.f_type)) {
     case 0xEF53:      // ext2, ext3, ext4
     case 0x01021994:  // tmpfs
@@ -112,22 +112,27 @@ void DirectoryCache::checkSignal() {
   if (signalled_ && !ReportSignalUnblocked()) signalled_ = false;
 }
 
-std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDirectory, const fs::path& driveRoot) {
+std::shared_ptr<const DosDirectory> DirectoryCache::read(const DriveRoot& root, const fs::path& hostDirectory) {
   for (Kept& kept : kept_) {
-    // Both are free of links: the same directory has the same spelling.
-    if (kept.hostDirectory.native() == hostDirectory.native() && kept.driveRoot.native() == driveRoot.native()) {
+    // Free of links: the same directory has the same spelling in its drive.
+    if (kept.hostDirectory.native() == hostDirectory.native() && kept.driveRoot == root.identity) {
       kept.lastUse = ++uses_;
       return kept.directory;
     }
   }
+  int descriptor = DosDirectory::Open(root.descriptor, hostDirectory, root.path);
+  if (descriptor < 0) return nullptr;
   // Before a directory is kept on the strength of the reports.
   if (signalled_ && !ReportSignalArrives()) signalled_ = false;
   // The watch comes first: a change while the directory is read is reported.
+  // It is put on the directory open, through its descriptor's name.
   int watch = -1;
-  if (inotify_ >= 0 && ReportsEveryChange(hostDirectory)) {
-    watch = inotify_add_watch(inotify_, hostDirectory.c_str(), kChanges);
+  if (inotify_ >= 0 && ReportsEveryChange(descriptor)) {
+    std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
+    watch = inotify_add_watch(inotify_, opened.c_str(), kChanges);
   }
-  std::shared_ptr<DosDirectory> directory = DosDirectory::Read(hostDirectory, driveRoot, watch >= 0, namesGiven_);
+  std::shared_ptr<DosDirectory> directory =
+      DosDirectory::Read(root.descriptor, descriptor, hostDirectory, root.path, watch >= 0, namesGiven_);
   if (!directory || watch < 0) {
     if (watch >= 0 && !watchedElsewhere(watch, kept_.size())) inotify_rm_watch(inotify_, watch);
     return directory;
@@ -137,8 +142,17 @@ std::shared_ptr<const DosDirectory> DirectoryCache::read(const fs::path& hostDir
                                    [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
     drop(static_cast<size_t>(oldest - kept_.begin()));
   }
-  kept_.push_back(Kept{hostDirectory, driveRoot, watch, ++uses_, directory});
+  kept_.push_back(Kept{hostDirectory, root.identity, watch, ++uses_, directory});
   return directory;
+}
+
+void DirectoryCache::forget(const DosDirectory& directory) {
+  for (size_t index = 0; index < kept_.size(); ++index) {
+    if (kept_[index].directory.get() == &directory) {
+      drop(index);
+      return;
+    }
+  }
 }
 
 void DirectoryCache::catchUp() {

@@ -1,4 +1,5 @@
-// The host directories DOS has read lately, kept from one DOS call to the
+// The host directories DOS has read lately, each opened beneath its drive's
+// root descriptor (never by its path), kept from one DOS call to the
 // next for as long as the host reports no change in them, so that a name
 // looked up or a search started in a big directory costs no fresh reading.
 // The reports come from inotify, which hears of every change made on this
@@ -31,6 +32,15 @@ namespace palmtop {
 // already has a handler of another owner.
 bool TakeChangeSignal();
 
+// A drive's root as it was found when the drive was mapped: every
+// directory of the drive is opened beneath the descriptor, whatever has
+// become of the path since (moved, removed, or a link put in its place).
+struct DriveRoot {
+  int descriptor = -1;  // O_PATH
+  DirectoryIdentity identity{};
+  std::filesystem::path path;  // free of links when mapped; text only from then on
+};
+
 class DirectoryCache {
  public:
   DirectoryCache();
@@ -45,14 +55,17 @@ class DirectoryCache {
   // blocked since: at every find first (one system call). Before a
   // directory is read, its handler is also checked.
   void checkSignal();
-  // The directory as it stood at the last catchUp(); nothing when it cannot be read.
-  std::shared_ptr<const DosDirectory> read(const std::filesystem::path& hostDirectory,
-                                           const std::filesystem::path& driveRoot);
+  // The directory as it stood at the last catchUp(); nothing when it cannot
+  // be read. `hostDirectory` is text, free of links, inside the drive.
+  std::shared_ptr<const DosDirectory> read(const DriveRoot& root, const std::filesystem::path& hostDirectory);
+  // Drops the directory, should it be kept: what DOS showed of it no longer
+  // holds, and the next call reads it again.
+  void forget(const DosDirectory& directory);
 
  private:
   struct Kept {
     std::filesystem::path hostDirectory;
-    std::filesystem::path driveRoot;  // links are followed only within it
+    DirectoryIdentity driveRoot;  // links are followed only within it
     int watch;
     uint64_t lastUse;
     std::shared_ptr<DosDirectory> directory;

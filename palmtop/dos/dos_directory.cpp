@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -112,13 +114,47 @@ void SetFromStatus(const struct stat& info, DosLook& look) {
   SetPackedTime(info.st_mtime, look);
 }
 
+// Whether a failed look at an entry means that it is not there (gone since
+// the names were read, or no directory on the way): anything else is a
+// host failure, not an answer.
+bool MeansGone(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
+// Whether a failed read of the DOS attribute means only that there is none
+// to read.
+bool MeansNoAttribute(int error) {
+  return error == ENODATA || error == ENOTSUP || error == ERANGE || error == E2BIG || error == EACCES ||
+         error == EPERM || MeansGone(error);
+}
+
+// The temporary names DOS writes new files under: ".glyphary-PID-N.tmp",
+// which no DOS name can be, and which no listing shows.
+constexpr std::string_view kTemporaryPrefix = ".glyphary-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+std::atomic<uint64_t> gTemporaries{0};
+
+bool IsTemporaryName(std::string_view name) {
+  return name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix);
+}
+
+// Whether the run that made the temporary `name` has ended, so that
+// nothing will ever name or remove it.
+bool IsLeftOver(std::string_view name) {
+  name.remove_prefix(kTemporaryPrefix.size());
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (error != std::errc() || end == name.data() || *end != '-' || pid <= 0) return false;
+  return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // What DOS sees of one host entry.
 struct HostSight {
   bool visible = false;
+  bool failed = false;  // the host could not tell
   // Nothing but a change in its own directory can change what was seen:
   // no link (whose target lies elsewhere), no second name for a file.
   bool keepable = true;
   DosLook look;
+  FileIdentity identity;
   std::optional<fs::path> linkTarget;  // for a link: where its contents live
 };
 
@@ -190,40 +226,122 @@ std::string PathBeneath(const fs::path& driveRoot, const std::string& target) {
   return target.size() > root.size() ? target.substr(root.size() + (root.back() == '/' ? 0 : 1)) : std::string();
 }
 
+// The components of a path, in order.
+std::vector<std::string> ComponentsOf(std::string_view path) {
+  std::vector<std::string> components;
+  for (size_t start = 0; start < path.size();) {
+    size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) components.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+std::string Joined(const std::vector<std::string>& components) {
+  std::string path;
+  for (const std::string& component : components) path += (path.empty() ? "" : "/") + component;
+  return path;
+}
+
+// Where the link `name` in the drive's directory `directory` (link-free,
+// relative to the root) leads, followed from the drive root open as `root`
+// one component at a time, as the kernel would: its link-free path relative
+// to the root, or nothing when it leads out of the drive, nowhere or round
+// a loop. An absolute target is inside where it names the drive root's path.
+std::optional<std::string> LinkTargetBeneath(int root, const fs::path& driveRoot, const std::string& directory,
+                                             const std::string& name) {
+  constexpr int kMostLinks = 40;
+  const std::string& rootText = driveRoot.native();
+  std::vector<std::string> resolved = ComponentsOf(directory);
+  std::deque<std::string> pending{name};
+  int links = 0;
+  while (!pending.empty()) {
+    std::string component = std::move(pending.front());
+    pending.pop_front();
+    if (component == ".") continue;
+    if (component == "..") {
+      if (resolved.empty()) return std::nullopt;
+      resolved.pop_back();
+      continue;
+    }
+    int parent = OpenBeneath(root, Joined(resolved), O_PATH | O_DIRECTORY);
+    if (parent < 0) return std::nullopt;
+    char target[PATH_MAX];
+    ssize_t length = readlinkat(parent, component.c_str(), target, sizeof target);
+    int error = errno;
+    ::close(parent);
+    if (length < 0 && error == EINVAL) {  // no link
+      resolved.push_back(std::move(component));
+      continue;
+    }
+    if (length <= 0 || static_cast<size_t>(length) == sizeof target || ++links > kMostLinks) return std::nullopt;
+    std::string_view text(target, static_cast<size_t>(length));
+    if (text.front() == '/') {
+      bool inside = rootText == "/" || text == rootText ||
+                    (text.starts_with(rootText) && text.size() > rootText.size() && text[rootText.size()] == '/');
+      if (!inside) return std::nullopt;
+      text.remove_prefix(rootText == "/" ? 0 : rootText.size());
+      resolved.clear();
+    }
+    std::vector<std::string> parts = ComponentsOf(text);
+    pending.insert(pending.begin(), parts.begin(), parts.end());
+  }
+  return Joined(resolved);
+}
+
 // The entry `name` of the directory open as `directory`, whose host path is
-// `prefix` and `name`; a link's target is looked at beneath the drive root,
-// open as `rootDescriptor`.
+// `prefix` and `name`; a link is followed, and its target looked at,
+// beneath the drive root open as `rootDescriptor`.
 HostSight Describe(int directory, const std::string& prefix, const std::string& name, const fs::path& driveRoot,
                    int rootDescriptor) {
   HostSight sight;
   struct stat info {};
-  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return sight;
+  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    sight.failed = !MeansGone(errno);
+    return sight;
+  }
   char value[31];
   ssize_t length = -1;
   if (S_ISLNK(info.st_mode)) {
     sight.keepable = false;
-    // Only where the link leads is found by its path; everything DOS then
-    // looks at or does goes from the drive root along a link-free path.
-    std::error_code error;
-    fs::path target = fs::canonical(prefix + name, error);
-    if (error || !IsInside(target, driveRoot)) return sight;
-    std::string relative = PathBeneath(driveRoot, target.string());
+    // Everything DOS then looks at or does goes from the drive root along
+    // the link-free path found.
+    std::optional<std::string> found =
+        LinkTargetBeneath(rootDescriptor, driveRoot, PathBeneath(driveRoot, prefix.substr(0, prefix.size() - 1)), name);
+    if (!found) return sight;
+    const std::string& relative = *found;
+    fs::path target = relative.empty() ? driveRoot : driveRoot / relative;
     size_t slash = relative.rfind('/');
     std::string parentPath = slash == std::string::npos ? std::string() : relative.substr(0, slash);
     std::string base = relative.empty() ? "." : slash == std::string::npos ? relative : relative.substr(slash + 1);
     int parent = OpenBeneath(rootDescriptor, parentPath, O_PATH | O_DIRECTORY);
-    if (parent < 0) return sight;
-    bool seen = fstatat(parent, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode);
-    if (seen) length = ReadDosAttribute(parent, base, value, sizeof value);
+    if (parent < 0) {
+      sight.failed = !MeansGone(errno);
+      return sight;
+    }
+    bool seen = fstatat(parent, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!seen) sight.failed = !MeansGone(errno);
+    seen = seen && !S_ISLNK(info.st_mode);
+    if (seen) {
+      length = ReadDosAttribute(parent, base, value, sizeof value);
+      if (length < 0 && !MeansNoAttribute(errno)) sight.failed = true;
+    }
     ::close(parent);
-    if (!seen) return sight;
+    if (!seen || sight.failed) return sight;
     sight.linkTarget = std::move(target);
   }
   if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return sight;
   if (S_ISREG(info.st_mode) && info.st_nlink > 1) sight.keepable = false;
+  if (!sight.linkTarget) {
+    length = ReadDosAttribute(directory, name, value, sizeof value);
+    if (length < 0 && !MeansNoAttribute(errno)) {
+      sight.failed = true;
+      return sight;
+    }
+  }
   sight.visible = true;
   SetFromStatus(info, sight.look);
-  if (!sight.linkTarget) length = ReadDosAttribute(directory, name, value, sizeof value);
+  sight.identity = IdentityOf(info);
   sight.look.attributes |= HiddenAndSystemOf(value, length);
   // As Samba shows them, host names that begin with a dot are hidden.
   if (name[0] == '.') sight.look.attributes |= kAttrHidden;
@@ -260,21 +378,26 @@ DosDirectory::~DosDirectory() {
   ::close(rootDescriptor_);
 }
 
-std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, const fs::path& driveRoot,
-                                                 bool keepsWhatItSees, NamesGivenByDirectory& namesGiven) {
-  if (!IsInside(hostDirectory, driveRoot)) return nullptr;
-  int root = ::open(driveRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) return nullptr;
+int DosDirectory::Open(int root, const fs::path& hostDirectory, const fs::path& driveRoot) {
+  if (!IsInside(hostDirectory, driveRoot)) return -1;
   std::string relative = hostDirectory.lexically_relative(driveRoot).string();
-  int descriptor = OpenBeneath(root, relative == "." ? std::string() : relative, O_RDONLY | O_DIRECTORY);
-  if (descriptor < 0) {
-    ::close(root);
+  return OpenBeneath(root, relative == "." ? std::string() : relative, O_RDONLY | O_DIRECTORY);
+}
+
+std::shared_ptr<DosDirectory> DosDirectory::Read(int root, int descriptor, const fs::path& hostDirectory,
+                                                 const fs::path& driveRoot, bool keepsWhatItSees,
+                                                 NamesGivenByDirectory& namesGiven) {
+  int ownRoot = fcntl(root, F_DUPFD_CLOEXEC, 0);
+  if (ownRoot < 0) {
+    ::close(descriptor);
     return nullptr;
   }
   std::shared_ptr<DosDirectory> directory(
-      new DosDirectory(hostDirectory, driveRoot, root, descriptor, keepsWhatItSees));
+      new DosDirectory(hostDirectory, driveRoot, ownRoot, descriptor, keepsWhatItSees));
   struct stat info {};
-  if (fstat(descriptor, &info) != 0) return nullptr;
+  // A directory removed while open still reads as empty: it is missing.
+  if (fstat(descriptor, &info) != 0 || info.st_nlink == 0) return nullptr;
+  directory->identity_ = {info.st_dev, info.st_ino};
   // The listing reads through a descriptor of its own: closing it leaves the directory's.
   int listed = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -289,23 +412,37 @@ std::shared_ptr<DosDirectory> DosDirectory::Read(const fs::path& hostDirectory, 
   // the list growing step by step in a big one.
   std::vector<std::string> hostNames;
   if (info.st_size > 0) hostNames.reserve(std::min<size_t>(static_cast<size_t>(info.st_size) / 20, size_t{1} << 20));
-  while (const dirent* found = readdir(listing)) {
+  bool failed = false;
+  for (;;) {
+    errno = 0;
+    const dirent* found = readdir(listing);
+    if (!found) {
+      failed = errno != 0;
+      break;
+    }
     std::string hostName = found->d_name;
     if (hostName == "." || hostName == "..") continue;
     if (found->d_type == DT_FIFO || found->d_type == DT_SOCK || found->d_type == DT_CHR || found->d_type == DT_BLK) {
       continue;
     }
-    if (found->d_type == DT_LNK && !Describe(descriptor, directory->hostPrefix_, hostName, driveRoot, root).visible) {
+    if (IsTemporaryName(hostName)) {
+      if (IsLeftOver(hostName)) unlinkat(descriptor, hostName.c_str(), 0);
       continue;
+    }
+    if (found->d_type == DT_LNK) {
+      HostSight link = Describe(descriptor, directory->hostPrefix_, hostName, driveRoot, ownRoot);
+      failed = link.failed;
+      if (failed) break;
+      if (!link.visible) continue;
     }
     hostNames.push_back(std::move(hostName));
   }
   closedir(listing);
+  if (failed) return nullptr;
 
-  std::pair<dev_t, ino_t> identity{info.st_dev, info.st_ino};
-  NamesGiven& given = namesGiven[identity];
+  NamesGiven& given = namesGiven[directory->identity_];
   std::vector<std::string> dosNames = given.assign(hostNames);
-  if (given.empty()) namesGiven.erase(identity);
+  if (given.empty()) namesGiven.erase(directory->identity_);
 
   // In the order of the DOS names, each of them one entry's.
   struct Listed {
@@ -335,39 +472,48 @@ size_t DosDirectory::find(const std::string& dosName) const {
   return at != names_.end() && at->dosName == dosName ? static_cast<size_t>(at - names_.begin()) : kNotFound;
 }
 
-DosDirectory::Sight DosDirectory::see(size_t index, bool fresh, std::optional<fs::path>* linkTarget) const {
+DosDirectory::Seen DosDirectory::see(size_t index, bool fresh, Sight& sight,
+                                     std::optional<fs::path>* linkTarget) const {
   Name& name = names_[index];
   auto now = std::chrono::steady_clock::now();
   if (!fresh && name.sight.kind != Sight::Kind::Unseen && now - name.sight.when < kSightLifetime) {
-    return name.sight;  // kept: no link
+    sight = name.sight;  // kept: no link
+    return sight.kind == Sight::Kind::Seen ? Seen::Entry : Seen::Nothing;
   }
-  Sight sight{Sight::Kind::Nothing, now, {}};
+  sight = Sight{Sight::Kind::Nothing, now, {}, {}};
   HostSight host = Describe(descriptor_, hostPrefix_, name.hostName, driveRoot_, rootDescriptor_);
+  if (host.failed) return Seen::Failure;
   if (host.visible) {
-    sight = Sight{Sight::Kind::Seen, now, host.look};
+    sight = Sight{Sight::Kind::Seen, now, host.look, host.identity};
     if (linkTarget) *linkTarget = std::move(host.linkTarget);
   }
   if (keepsWhatItSees_ && host.keepable) name.sight = sight;
-  return sight;
+  return host.visible ? Seen::Entry : Seen::Nothing;
 }
 
-bool DosDirectory::look(size_t index, DosLook& look) const {
-  Sight sight = see(index, false);
-  if (sight.kind != Sight::Kind::Seen) return false;
-  look = sight.look;
-  return true;
+DosDirectory::Seen DosDirectory::look(size_t index, DosLook& look, FileIdentity& identity) const {
+  Sight sight;
+  Seen seen = see(index, false, sight);
+  if (seen == Seen::Entry) {
+    look = sight.look;
+    identity = sight.identity;
+  }
+  return seen;
 }
 
-std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh) const {
+std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh, Seen* seen) const {
   std::optional<fs::path> linkTarget;
-  Sight sight = see(index, fresh, &linkTarget);
-  if (sight.kind != Sight::Kind::Seen) return std::nullopt;
+  Sight sight;
+  Seen found = see(index, fresh, sight, &linkTarget);
+  if (seen) *seen = found;
+  if (found != Seen::Entry) return std::nullopt;
   DosEntry entry;
   static_cast<DosLook&>(entry) = sight.look;
   entry.name = names_[index].dosName;
   entry.hostName = names_[index].hostName;
   entry.hostPath = hostPrefix_ + entry.hostName;
   entry.targetPath = linkTarget ? linkTarget->string() : entry.hostPath;
+  entry.identity = sight.identity;
   return entry;
 }
 
@@ -377,8 +523,50 @@ int DosDirectory::openContents(const DosEntry& entry, int flags) const {
   return OpenBeneath(rootDescriptor_, PathBeneath(driveRoot_, entry.targetPath), flags);
 }
 
-int DosDirectory::createFile(const std::string& hostName) const {
-  return openat(descriptor_, hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+int DosDirectory::createTemporary(std::string& temporaryName) const {
+  for (;;) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%.*s%d-%llu%.*s", static_cast<int>(kTemporaryPrefix.size()),
+                  kTemporaryPrefix.data(), static_cast<int>(getpid()),
+                  static_cast<unsigned long long>(gTemporaries.fetch_add(1, std::memory_order_relaxed)),
+                  static_cast<int>(kTemporarySuffix.size()), kTemporarySuffix.data());
+    int descriptor = openat(descriptor_, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor >= 0) temporaryName = name;
+    // One left by an earlier process of the same number.
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+}
+
+bool DosDirectory::nameTemporary(const std::string& temporaryName, const std::string& hostName,
+                                 const std::optional<FileIdentity>& replaced) const {
+  const char* from = temporaryName.c_str();
+  const char* to = hostName.c_str();
+  if (!replaced) {
+    if (renameat2(descriptor_, from, descriptor_, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    // Without the no-replace rename, a hard link refuses an existing name
+    // just as atomically.
+    if (linkat(descriptor_, from, descriptor_, to, 0) != 0) return false;
+    unlinkat(descriptor_, from, 0);
+    return true;
+  }
+  // Between this look and the rename another file could still take the
+  // name; the look narrows that to the instant of the rename itself.
+  if (identityOf(hostName) != replaced) {
+    errno = EEXIST;
+    return false;
+  }
+  return renameat(descriptor_, from, descriptor_, to) == 0;
+}
+
+bool DosDirectory::removeName(const std::string& hostName) const {
+  return unlinkat(descriptor_, hostName.c_str(), 0) == 0;
+}
+
+std::optional<FileIdentity> DosDirectory::identityOf(const std::string& hostName) const {
+  struct stat info {};
+  if (fstatat(descriptor_, hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return IdentityOf(info);
 }
 
 bool DosDirectory::remove(const DosEntry& entry) const { return unlinkat(descriptor_, entry.hostName.c_str(), 0) == 0; }

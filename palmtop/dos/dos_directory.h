@@ -1,7 +1,7 @@
 // What DOS sees of one host directory: its entries under 8.3 names, their
-// own or generated short ones, with their DOS attributes, sizes and times. Links that lead out of the
-// drive, broken links, link loops and anything that is neither a plain file
-// nor a directory stay invisible.
+// own or generated short ones, with their DOS attributes, sizes and times.
+// Links that lead out of the drive, broken links, link loops and anything
+// that is neither a plain file nor a directory stay invisible.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "palmtop/dos/dos_names.h"
+#include "palmtop/dos/files_shown.h"
 #include "palmtop/dos/short_names.h"
 
 namespace palmtop {
@@ -35,19 +36,29 @@ struct DosEntry : DosLook {
   std::string hostName;  // the entry itself in its host directory (a link stays the link)
   // Host paths, as text. The host is never asked anything by them: every
   // call goes through the directory's descriptor or, for a link's
-  // contents, through the drive root's, following no link on the way.
+  // contents, through the drive root's, following no link on the way (a
+  // link itself is followed a component at a time beneath the root).
   std::string hostPath;    // the entry itself
   std::string targetPath;  // where its contents live: free of links, inside the drive
+  FileIdentity identity;   // of its contents
 };
 
-// One host directory as DOS sees it, open from the drive root down one
-// component at a time without following a link, so that a directory on the
-// way that is swapped for a link while DOS works makes a call fail, never
-// act outside the drive: every entry under its DOS name (its 8.3 name or a
-// short name, short_names.h), the DOS names in ascending order. Entries DOS
-// never shows get no name: FIFOs, sockets and devices, and links that lead
-// out of the drive or nowhere when the names are read. A host name that
+// One host directory as DOS sees it, open from the drive root's descriptor
+// down one component at a time without following a link, so that a
+// directory on the way that is swapped for a link while DOS works makes a
+// call fail, never act outside the drive: every entry under its DOS name
+// (its 8.3 name or a short name, short_names.h), the DOS names in ascending
+// order. Entries DOS never shows get no name: FIFOs, sockets and devices,
+// links that lead out of the drive or nowhere when the names are read, and
+// the temporary files that DOS writes new files under (which the reading
+// also removes where the run that made them has ended). A host name that
 // begins with a dot is hidden, as Samba shows it.
+//
+// A directory whose names cannot all be read is no directory: a listing
+// that fails part way is never taken for a short one. Nor is an entry that
+// cannot be looked at taken for one that is gone (Seen::Failure): the
+// caller fails, and nothing of the failure is kept, so the next call tries
+// again.
 //
 // The names are read once. The entries are looked at when asked for; what
 // was seen of a plain file or a directory that is no link is kept for the
@@ -61,11 +72,17 @@ class DosDirectory {
   static constexpr size_t kNotFound = static_cast<size_t>(-1);
   static constexpr std::chrono::milliseconds kSightLifetime{1000};
 
-  // Nothing when the host directory cannot be read. `hostDirectory` and
-  // `driveRoot` are free of links.
-  // `namesGiven`: what the directories listed before were named, which
-  // the directory's names keep to.
-  static std::shared_ptr<DosDirectory> Read(const std::filesystem::path& hostDirectory,
+  enum class Seen : uint8_t { Entry, Nothing, Failure };
+
+  // Opens the directory at `hostDirectory` beneath the drive root open as
+  // `root`; -1 when it fails. The paths are text only, free of links, and
+  // `hostDirectory` lies in `driveRoot`: the host resolves none of them.
+  static int Open(int root, const std::filesystem::path& hostDirectory, const std::filesystem::path& driveRoot);
+  // Reads the names of the directory open as `descriptor` (from Open(),
+  // which it takes over); nothing when they cannot all be read or the
+  // directory has been removed. `namesGiven`: what the directories listed
+  // before were named, which the directory's names keep to.
+  static std::shared_ptr<DosDirectory> Read(int root, int descriptor, const std::filesystem::path& hostDirectory,
                                             const std::filesystem::path& driveRoot, bool keepsWhatItSees,
                                             NamesGivenByDirectory& namesGiven);
   ~DosDirectory();
@@ -73,24 +90,38 @@ class DosDirectory {
   DosDirectory& operator=(const DosDirectory&) = delete;
 
   const std::filesystem::path& hostDirectory() const { return hostDirectory_; }
+  DirectoryIdentity identity() const { return identity_; }
   size_t size() const { return names_.size(); }
   const std::string& name(size_t index) const { return names_[index].dosName; }
   // The name in the 11-character form that search patterns compare.
   const NamePattern& fields(size_t index) const { return names_[index].fields; }
   // The index of a DOS name, or kNotFound.
   size_t find(const std::string& dosName) const;
-  // What DOS sees under the name at `index`; false when it sees nothing there.
-  bool look(size_t index, DosLook& look) const;
-  // The same with the names and the host paths. `fresh`: looked at on the
-  // host now, whatever was kept (before DOS changes or protects an entry).
-  std::optional<DosEntry> entry(size_t index, bool fresh = false) const;
+  // What DOS sees under the name at `index`, and which file it is.
+  Seen look(size_t index, DosLook& look, FileIdentity& identity) const;
+  // The same with the names and the host paths; nothing where it sees
+  // nothing, and `seen` (if given) tells a failure from nothing. `fresh`:
+  // looked at on the host now, whatever was kept (before DOS changes or
+  // protects an entry).
+  std::optional<DosEntry> entry(size_t index, bool fresh = false, Seen* seen = nullptr) const;
 
   // Host calls on entries of this directory, through its descriptor; -1 or
   // false when they fail. An entry's contents are opened without following
   // a link (a link's through the drive root, along its link-free target).
   int openContents(const DosEntry& entry, int flags) const;
-  int createFile(const std::string& hostName) const;  // a new plain file, read and write
+  // A new plain file, read and write, under a temporary name of its own
+  // that no listing shows; the name goes to `temporaryName`.
+  int createTemporary(std::string& temporaryName) const;
+  // Gives the temporary file its name: only where none exists, or over the
+  // file `replaced` and no other (false, nothing renamed, where another
+  // has taken its place; errno EEXIST where the name exists).
+  bool nameTemporary(const std::string& temporaryName, const std::string& hostName,
+                     const std::optional<FileIdentity>& replaced) const;
+  bool removeName(const std::string& hostName) const;
   bool remove(const DosEntry& entry) const;
+  // Which file the name leads to now, not following a link; nothing when
+  // there is none or it cannot be looked at.
+  std::optional<FileIdentity> identityOf(const std::string& hostName) const;
   // Renames without ever replacing an existing target.
   bool moveEntry(const DosEntry& entry, const DosDirectory& to, const std::string& hostName) const;
   bool sync() const;  // fsync of the directory itself
@@ -105,6 +136,7 @@ class DosDirectory {
     enum class Kind : uint8_t { Unseen, Seen, Nothing } kind = Kind::Unseen;
     std::chrono::steady_clock::time_point when;
     DosLook look;
+    FileIdentity identity;
   };
   // A DOS name as two words that compare as the name does: its bytes
   // big-endian, padded with zeros (a DOS name has at most 12).
@@ -122,14 +154,15 @@ class DosDirectory {
   DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int rootDescriptor, int descriptor,
                bool keepsWhatItSees);
   // Looks at the host entry of the name at `index` and keeps the sight when
-  // it may; `linkTarget`, if given, gets where a link's contents
-  // live. `fresh`: looks even where a kept sight is young.
-  Sight see(size_t index, bool fresh, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
+  // it may (a failure never); `linkTarget`, if given, gets where a link's
+  // contents live. `fresh`: looks even where a kept sight is young.
+  Seen see(size_t index, bool fresh, Sight& sight, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
 
   std::filesystem::path hostDirectory_;
   std::filesystem::path driveRoot_;
   std::string hostPrefix_;  // the host directory and a separator
-  int rootDescriptor_;      // the drive root (O_PATH)
+  int rootDescriptor_;      // the drive root (O_PATH), as it was opened when the drive was mapped
+  DirectoryIdentity identity_{};
   // The directory whose names were read: its entries are looked at and
   // changed relative to it, which also spares the host the walk along the
   // whole path.

@@ -86,7 +86,12 @@ DosFileSystem::DosFileSystem() = default;
 
 DosFileSystem::~DosFileSystem() {
   for (OpenFile& file : handles_) {
-    if (file.descriptor >= 0) ::close(file.descriptor);
+    if (file.descriptor < 0) continue;
+    ::close(file.descriptor);
+    if (!file.temporaryName.empty()) file.directory->removeName(file.temporaryName);
+  }
+  for (Drive& drive : drives_) {
+    if (drive.root.descriptor >= 0) ::close(drive.root.descriptor);
   }
 }
 
@@ -95,15 +100,22 @@ bool DosFileSystem::mapDrive(char letter, const fs::path& hostDirectory, bool wr
   if (drive < 0) return false;
   std::error_code error;
   fs::path root = fs::canonical(hostDirectory, error);
-  if (error || !fs::is_directory(root, error)) return false;
-  drives_[drive] = Drive{true, writeProtected, root, {}};
-  located_[drive] = LocatedDirectory{};
+  if (error) return false;
+  int descriptor = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (descriptor < 0 || fstat(descriptor, &info) != 0) {
+    if (descriptor >= 0) ::close(descriptor);
+    return false;
+  }
+  removeDrive(letter);
+  drives_[drive] = Drive{true, writeProtected, DriveRoot{descriptor, {info.st_dev, info.st_ino}, root}, {}};
   return true;
 }
 
 void DosFileSystem::removeDrive(char letter) {
   int drive = DriveIndex(letter);
   if (drive < 0) return;
+  if (drives_[drive].root.descriptor >= 0) ::close(drives_[drive].root.descriptor);
   drives_[drive] = Drive{};
   located_[drive] = LocatedDirectory{};
 }
@@ -190,7 +202,10 @@ uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attribute
   search.attributes = attributes;
   uint32_t position = 0;
   DosLook look;
-  if (!nextMatch(search, 0, position, look)) return kDosFileNotFound;
+  FileIdentity identity;
+  if (uint16_t error = nextMatch(search, 0, position, look, identity)) {
+    return error == kDosNoMoreFiles ? uint16_t{kDosFileNotFound} : error;
+  }
 
   // A new search from the same record replaces its old one; otherwise the
   // oldest live search gives way.
@@ -204,10 +219,7 @@ uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attribute
   search.id = nextSearchId_++;
   search.record = &record;
   *slot = std::move(search);
-  fillRecord(nameAt(*slot, position), look, slot->id, position + 1, record);
-  uint32_t after = 0;
-  DosLook ahead;
-  if (!nextMatch(*slot, position + 1, after, ahead)) *slot = LiveSearch{};
+  showMatch(*slot, position, look, identity, record);
   return 0;
 }
 
@@ -223,34 +235,49 @@ uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
   directories_.catchUp();  // what the search's directory showed may have changed since
   uint32_t position = 0;
   DosLook look;
-  if (!nextMatch(*slot, next, position, look)) {
-    *slot = LiveSearch{};
-    return kDosNoMoreFiles;
+  FileIdentity identity;
+  if (uint16_t error = nextMatch(*slot, next, position, look, identity)) {
+    // A failure ends nothing: the next call tries the entry again.
+    if (error == kDosNoMoreFiles) *slot = LiveSearch{};
+    return error;
   }
-  fillRecord(nameAt(*slot, position), look, id, position + 1, record);
-  // The search ends with its last match, freeing its place.
-  uint32_t after = 0;
-  DosLook ahead;
-  if (!nextMatch(*slot, position + 1, after, ahead)) *slot = LiveSearch{};
+  showMatch(*slot, position, look, identity, record);
   return 0;
 }
 
-bool DosFileSystem::nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look) const {
+void DosFileSystem::showMatch(LiveSearch& search, uint32_t position, const DosLook& look, const FileIdentity& identity,
+                              DosSearchRecord& record) const {
+  const std::string& name = nameAt(search, position);
+  if (position >= search.dots.size() && !look.isDirectory()) {
+    shown_.remember(search.contents->identity(), name, identity);
+  }
+  fillRecord(name, look, search.id, position + 1, record);
+  // The search ends with its last match, freeing its place.
+  uint32_t after = 0;
+  DosLook ahead;
+  FileIdentity aheadIdentity;
+  if (nextMatch(search, position + 1, after, ahead, aheadIdentity) == kDosNoMoreFiles) search = LiveSearch{};
+}
+
+uint16_t DosFileSystem::nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look,
+                                  FileIdentity& identity) const {
   uint32_t dots = static_cast<uint32_t>(search.dots.size());
   uint32_t end = dots + static_cast<uint32_t>(search.contents->size());
   for (position = from; position < end; ++position) {
     if (position < dots) {
       look = search.dots[position];
       if (MaskAdmits(look.attributes, search.attributes) && MatchesPattern(search.pattern, nameAt(search, position))) {
-        return true;
+        return 0;
       }
       continue;
     }
     size_t index = position - dots;
     if (!MatchesFields(search.pattern, search.contents->fields(index))) continue;
-    if (search.contents->look(index, look) && MaskAdmits(look.attributes, search.attributes)) return true;
+    DosDirectory::Seen seen = search.contents->look(index, look, identity);
+    if (seen == DosDirectory::Seen::Failure) return kDosAccessDenied;
+    if (seen == DosDirectory::Seen::Entry && MaskAdmits(look.attributes, search.attributes)) return 0;
   }
-  return false;
+  return kDosNoMoreFiles;
 }
 
 const std::string& DosFileSystem::nameAt(const LiveSearch& search, uint32_t position) const {
@@ -284,8 +311,13 @@ uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attribu
   }
   std::optional<std::string> stored = StoredDosName(path.name);
   size_t index = stored ? directory.contents->find(*stored) : DosDirectory::kNotFound;
+  if (index == DosDirectory::kNotFound) return kDosFileNotFound;
   DosLook look;
-  if (index == DosDirectory::kNotFound || !directory.contents->look(index, look)) return kDosFileNotFound;
+  FileIdentity identity;
+  DosDirectory::Seen seen = directory.contents->look(index, look, identity);
+  if (seen != DosDirectory::Seen::Entry)
+    return seen == DosDirectory::Seen::Failure ? kDosAccessDenied : kDosFileNotFound;
+  if (!look.isDirectory()) shown_.remember(directory.contents->identity(), *stored, identity);
   attributes = look.attributes;
   return 0;
 }
@@ -306,12 +338,30 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
   // What protects a file from writing is looked at afresh.
   if (uint16_t error = locateEntry(path, directory, mode != kOpenReadOnly, entry)) return error;
   if (entry.isDirectory() || (mode != kOpenReadOnly && entry.isReadOnly())) return kDosAccessDenied;
+  if (mode != kOpenReadOnly) {
+    if (uint16_t error = checkShown(directory, entry)) return error;
+  }
   if (freeHandle() == 0) return kDosTooManyOpenFiles;
   int flags = (mode == kOpenReadOnly || writeProtected) ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
   int descriptor = OpenPlainFile(*directory.contents, entry, flags);
   if (descriptor < 0) return kDosAccessDenied;
-  handle = storeHandle(descriptor, mode != 1, mode != kOpenReadOnly, writeProtected, directory.contents);
+  shown_.remember(directory.contents->identity(), entry.name, entry.identity);
+  OpenFile file;
+  file.descriptor = descriptor;
+  file.canRead = mode != 1;
+  file.canWrite = mode != kOpenReadOnly;
+  file.writeProtected = writeProtected;
+  file.directory = directory.contents;
+  file.dosName = entry.name;
+  file.hostName = entry.hostName;
+  handle = storeHandle(std::move(file));
   return 0;
+}
+
+uint16_t DosFileSystem::checkShown(const HostDirectory& directory, const DosEntry& entry) const {
+  if (shown_.stillShown(directory.contents->identity(), entry.name, entry.identity)) return 0;
+  directories_.forget(*directory.contents);
+  return kDosAccessDenied;
 }
 
 uint16_t DosFileSystem::create(const std::string& name, uint16_t attributes, uint16_t& handle) {
@@ -333,23 +383,44 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   if (path.name.empty()) return kDosAccessDenied;
   std::optional<std::string> stored = StoredDosName(path.name);
   if (!stored) return kDosPathNotFound;
+  if (IsDosDeviceName(*stored)) return kDosAccessDenied;  // no file takes a device's name
   if (freeHandle() == 0) return kDosTooManyOpenFiles;
-  int descriptor = -1;
   size_t index = directory.contents->find(*stored);
   std::optional<DosEntry> existing;
-  if (index != DosDirectory::kNotFound) existing = directory.contents->entry(index, true);
+  DosDirectory::Seen seen = DosDirectory::Seen::Nothing;
+  if (index != DosDirectory::kNotFound) existing = directory.contents->entry(index, true, &seen);
+  if (seen == DosDirectory::Seen::Failure) return kDosAccessDenied;
+  OpenFile file;
+  file.canRead = true;
+  file.canWrite = true;
+  file.directory = directory.contents;
+  file.dosName = *stored;
+  file.hostName = existing ? existing->hostName : HostNameOf(*stored);
+  file.onlyNew = onlyNew;
+  file.drive = path.drive;
+  file.dosDirectory = path.directory;
+  // A host entry DOS does not show (a link out of the drive, a FIFO) is
+  // never replaced.
+  if (!existing && directory.contents->identityOf(file.hostName)) return kDosAccessDenied;
   if (existing) {
     if (onlyNew) return kDosFileExists;
     // As DOS does, an existing file is truncated only when it is neither
     // read-only nor hidden or system behind the caller's back.
     uint16_t unasked = existing->attributes & (kAttrHidden | kAttrSystem) & ~attributes;
     if (existing->isDirectory() || existing->isReadOnly() || unasked != 0) return kDosAccessDenied;
-    descriptor = OpenPlainFile(*directory.contents, *existing, O_RDWR | O_TRUNC);
-  } else {
-    descriptor = directory.contents->createFile(HostNameOf(*stored));
+    if (uint16_t error = checkShown(directory, *existing)) return error;
+    file.replaced = existing->identity;
   }
-  if (descriptor < 0) return kDosAccessDenied;
-  handle = storeHandle(descriptor, true, true, false, directory.contents);
+  // A link's contents live elsewhere in the drive: they are cut short where
+  // they are, as before the temporary names.
+  if (existing && existing->targetPath != existing->hostPath) {
+    file.descriptor = OpenPlainFile(*directory.contents, *existing, O_RDWR | O_TRUNC);
+    file.replaced.reset();
+  } else {
+    file.descriptor = directory.contents->createTemporary(file.temporaryName);
+  }
+  if (file.descriptor < 0) return kDosAccessDenied;
+  handle = storeHandle(std::move(file));
   return 0;
 }
 
@@ -409,13 +480,42 @@ uint16_t DosFileSystem::close(uint16_t handle) {
   if (!file) return fault ? fault->error : uint16_t{kDosInvalidHandle};
   // A file that was written is on the disk, and its name in its directory,
   // before its close succeeds: a Move erases its source on the strength of it.
+  if (!file->temporaryName.empty()) {
+    bool stored = hostSync(HostCall::SyncFile, file->descriptor);
+    // A network or FUSE file system may report a failed write-back only here.
+    bool closed = hostClose(file->descriptor) && stored && !fault;
+    uint16_t error = nameCreated(*file, closed);
+    *file = OpenFile{};
+    return fault ? fault->error : error;
+  }
   bool stored = !file->written || (hostSync(HostCall::SyncFile, file->descriptor) &&
                                    hostSync(HostCall::SyncDirectory, file->directory->descriptor()));
-  // A network or FUSE file system may report a failed write-back only here.
+  struct stat info {};
+  bool seen = file->written && fstat(file->descriptor, &info) == 0;
   bool closed = hostClose(file->descriptor);
+  // What DOS wrote is what it shows under the name from now on.
+  if (seen) {
+    shown_.remember(file->directory->identity(), file->dosName, IdentityOf(info));
+  }
   *file = OpenFile{};
   if (fault) return fault->error;
   return stored && closed ? 0 : kDosAccessDenied;
+}
+
+uint16_t DosFileSystem::nameCreated(OpenFile& file, bool closed) {
+  const DosDirectory& directory = *file.directory;
+  bool named = closed && directory.nameTemporary(file.temporaryName, file.hostName, file.replaced);
+  uint16_t error = named ? 0 : errno == EEXIST && file.onlyNew ? kDosFileExists : kDosAccessDenied;
+  if (!named) {
+    // Through the directory it was made in, whatever has become of its path.
+    directory.removeName(file.temporaryName);
+    return error;
+  }
+  if (std::optional<FileIdentity> identity = directory.identityOf(file.hostName)) {
+    shown_.remember(directory.identity(), file.dosName, *identity);
+    lastCreated_ = Created{file.drive, file.dosDirectory, file.dosName, file.hostName, file.directory, *identity};
+  }
+  return hostSync(HostCall::SyncDirectory, directory.descriptor()) ? 0 : kDosAccessDenied;
 }
 
 ssize_t DosFileSystem::hostTransfer(HostCall call, int descriptor, uint8_t* bytes, size_t count) {
@@ -447,10 +547,29 @@ uint16_t DosFileSystem::deleteFile(const std::string& name) {
   DosEntry entry;
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (drives_[path.drive].writeProtected) return kDosWriteProtected;
-  if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
-  if (uint16_t error = locateEntry(path, directory, true, entry)) return error;
-  if (entry.isDirectory() || entry.isReadOnly()) return kDosAccessDenied;
-  return directory.contents->remove(entry) ? 0 : kDosAccessDenied;
+  uint16_t error = locateDirectory(path.drive, path.directory, directory);
+  if (error == 0) error = locateEntry(path, directory, true, entry);
+  if (error == 0 && (entry.isDirectory() || entry.isReadOnly())) error = kDosAccessDenied;
+  if (error == 0) error = checkShown(directory, entry);
+  if (error == 0 && !directory.contents->remove(entry)) error = kDosAccessDenied;
+  if (error == 0) {
+    shown_.forget(directory.contents->identity(), entry.name);
+  } else if (removeCreated(path)) {
+    return 0;
+  }
+  return error;
+}
+
+bool DosFileSystem::removeCreated(const DosPath& path) {
+  Created& created = lastCreated_;
+  if (!created.in || created.drive != path.drive || created.directory != path.directory ||
+      StoredDosName(path.name) != created.dosName || created.in->identityOf(created.hostName) != created.identity ||
+      !created.in->removeName(created.hostName)) {
+    return false;
+  }
+  shown_.forget(created.in->identity(), created.dosName);
+  created = Created{};
+  return true;
 }
 
 uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& newName) {
@@ -467,22 +586,29 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
   if (uint16_t error = locateDirectory(from.drive, from.directory, fromDirectory)) return error;
   if (from.name.empty()) return kDosAccessDenied;
   if (uint16_t error = locateEntry(from, fromDirectory, true, entry)) return error;
+  if (uint16_t error = checkShown(fromDirectory, entry)) return error;
   if (uint16_t error = locateDirectory(to.drive, to.directory, toDirectory)) return error;
   if (to.name.empty()) return kDosAccessDenied;
   std::optional<std::string> stored = StoredDosName(to.name);
   if (!stored) return kDosPathNotFound;
+  if (IsDosDeviceName(*stored)) return kDosAccessDenied;
   // A directory keeps its parent; a file may move within the drive.
   if (entry.isDirectory() && toDirectory.path() != fromDirectory.path()) return kDosAccessDenied;
   size_t taken = toDirectory.contents->find(*stored);
   if (taken != DosDirectory::kNotFound && toDirectory.contents->entry(taken, true)) return kDosAccessDenied;
-  return fromDirectory.contents->moveEntry(entry, *toDirectory.contents, HostNameOf(*stored)) ? 0 : kDosAccessDenied;
+  std::string hostName = HostNameOf(*stored);
+  if (!fromDirectory.contents->moveEntry(entry, *toDirectory.contents, hostName)) return kDosAccessDenied;
+  shown_.forget(fromDirectory.contents->identity(), entry.name);
+  std::optional<FileIdentity> identity = toDirectory.contents->identityOf(hostName);
+  if (identity && !entry.isDirectory()) shown_.remember(toDirectory.contents->identity(), *stored, *identity);
+  return 0;
 }
 
 int64_t DosFileSystem::freeSpace(int drive) {
   if (faults.take(DosCall::FreeSpace)) return -1;
   if (drive < 0 || drive >= kDosDriveCount || !drives_[drive].present) return -1;
   struct statvfs info {};
-  if (statvfs(drives_[drive].hostRoot.c_str(), &info) != 0) return -1;
+  if (fstatvfs(drives_[drive].root.descriptor, &info) != 0) return -1;
   uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
   return static_cast<int64_t>(std::min<uint64_t>(bytes, kDosFreeSpaceLimit));
 }
@@ -531,8 +657,8 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
     found = last.found;
     return 0;
   }
-  const fs::path& root = drives_[drive].hostRoot;
-  LocatedDirectory located{directory, {directories_.read(root, root), nullptr}, {}};
+  const DriveRoot& root = drives_[drive].root;
+  LocatedDirectory located{directory, {directories_.read(root, root.path), nullptr}, {}};
   for (const std::string& name : directory) {
     std::shared_ptr<const DosDirectory> contents = located.found.contents;
     if (!contents) return kDosPathNotFound;
@@ -541,7 +667,7 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
     std::optional<DosEntry> entry;
     if (index != DosDirectory::kNotFound) entry = contents->entry(index);
     if (!entry || !entry->isDirectory()) return kDosPathNotFound;
-    located.found = HostDirectory{directories_.read(entry->targetPath, root), contents};
+    located.found = HostDirectory{directories_.read(root, entry->targetPath), contents};
   }
   if (!located.found.contents) return kDosPathNotFound;
   located.way.push_back(located.found.contents);
@@ -560,7 +686,9 @@ uint16_t DosFileSystem::locateEntry(const DosPath& path, const HostDirectory& di
   if (!name) return kDosFileNotFound;
   size_t index = directory.contents->find(*name);
   std::optional<DosEntry> found;
-  if (index != DosDirectory::kNotFound) found = directory.contents->entry(index, fresh);
+  DosDirectory::Seen seen = DosDirectory::Seen::Nothing;
+  if (index != DosDirectory::kNotFound) found = directory.contents->entry(index, fresh, &seen);
+  if (seen == DosDirectory::Seen::Failure) return kDosAccessDenied;
   if (!found) return kDosFileNotFound;
   entry = std::move(*found);
   return 0;
@@ -579,10 +707,9 @@ uint16_t DosFileSystem::freeHandle() const {
   return 0;
 }
 
-uint16_t DosFileSystem::storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected,
-                                    std::shared_ptr<const DosDirectory> directory) {
+uint16_t DosFileSystem::storeHandle(OpenFile file) {
   uint16_t handle = freeHandle();
-  handles_[handle] = OpenFile{descriptor, canRead, canWrite, writeProtected, false, std::move(directory)};
+  handles_[handle] = std::move(file);
   return handle;
 }
 

@@ -3,7 +3,18 @@
 // (a host name that is none shows under a short name, which every call
 // takes), a current directory per drive, directory searches and file handles.
 // DOS strings are code page 437; every path stays inside its drive's host
-// directory, whatever ".." or links it holds.
+// directory, whatever ".." or links it holds, and whatever becomes of the
+// directory's own path: a drive's root is opened once, when it is mapped,
+// and every call starts from that descriptor.
+//
+// The file the user saw is the file a call acts on: what a search, an
+// attribute query or an open showed under a name is remembered
+// (files_shown.h), and a delete, a rename, a create over the file or an
+// open for writing that finds another file under the name now is refused
+// (5) and removes nothing. A file DOS creates is written under a temporary
+// name and takes its own only at a close that stored all of it, so that no
+// failure, crash or kill leaves a part of it under the name, nor the old
+// file of that name cut short.
 #pragma once
 
 #include <array>
@@ -35,7 +46,8 @@ class DosFileSystem {
   DosFileSystem& operator=(const DosFileSystem&) = delete;
 
   // Configuration. A drive starts at its root; false for a letter outside A
-  // to E or a host directory that does not exist.
+  // to E or a host directory that does not exist. A link given as the
+  // directory is followed now, once.
   bool mapDrive(char letter, const std::filesystem::path& hostDirectory, bool writeProtected);
   void removeDrive(char letter);
   bool drivePresent(char letter) const;
@@ -55,12 +67,14 @@ class DosFileSystem {
 
   // The DOS functions. Drives are numbered 0 = A:; each call returns 0 or a
   // DOS error code: 3 when the directory of a path is missing, lies on a
-  // drive that is not present, would pass 64 characters after "X:", or climbs
-  // above the root; 2 when its last name is missing (also for a find first
-  // that matches nothing; 18 when a find next has no more); 5 for a
-  // directory where a file is wanted, a read-only file to change, and a
-  // rename onto a name that exists; 19 for every change on a write-protected
-  // drive. Any host failure is an error, never a short count (but a full
+  // drive that is not present, would pass 64 characters after "X:", climbs
+  // above the root, or cannot be read whole; 2 when its last name is
+  // missing (also for a find first that matches nothing; 18 when a find
+  // next has no more); 5 for a directory where a file is wanted, a
+  // read-only file to change, a rename onto a name that exists, a file
+  // other than the one shown under the name, and an entry the host cannot
+  // tell of (a search meeting one fails there); 19 for every change on a
+  // write-protected drive. Any host failure is an error, never a short count (but a full
   // disk's short write): a read that fails after some bytes, a close that
   // fails, and for a written file the sync of it and of its directory that
   // its close makes. Deciding by what protects an entry, and changing one,
@@ -91,7 +105,7 @@ class DosFileSystem {
   struct Drive {
     bool present = false;
     bool writeProtected = false;
-    std::filesystem::path hostRoot;      // free of links
+    DriveRoot root;
     std::vector<std::string> directory;  // DOS names from the root down
   };
   // A path taken apart: its drive, the directory it names or lies in, and
@@ -121,6 +135,27 @@ class DosFileSystem {
     bool writeProtected = false;
     bool written = false;
     std::shared_ptr<const DosDirectory> directory;  // the one that holds it
+    std::string dosName;
+    std::string hostName;
+    // A file DOS creates: the temporary name it is written under, and the
+    // file it replaces at its close (none: it takes a name that is free).
+    std::string temporaryName;
+    std::optional<FileIdentity> replaced;
+    bool onlyNew = false;
+    int drive = 0;
+    std::vector<std::string> dosDirectory;
+  };
+  // The file a create named last, as it was then. A delete of it that
+  // fails (its listing cannot be read, say) removes it all the same, through
+  // the directory it was made in, while it is untouched since: a Move or
+  // Copy whose check of the copy fails removes exactly the file it made.
+  struct Created {
+    int drive = -1;
+    std::vector<std::string> directory;
+    std::string dosName;
+    std::string hostName;
+    std::shared_ptr<const DosDirectory> in;
+    FileIdentity identity;
   };
   // A search walks the names its directory had at find first; each entry
   // is looked at as find next comes to it. Positions count "." and ".."
@@ -143,23 +178,36 @@ class DosFileSystem {
   // or decides by what protects it.
   uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, bool fresh, DosEntry& entry) const;
   uint16_t enterDirectory(const std::string& path);
+  bool removeCreated(const DosPath& path);
+  // 0 when the entry is the file DOS last showed under its name; otherwise
+  // 5, and the directory is read afresh at the next call.
+  uint16_t checkShown(const HostDirectory& directory, const DosEntry& entry) const;
   uint16_t createFile(const std::string& name, uint16_t attributes, bool onlyNew, uint16_t& handle);
   OpenFile* openFile(uint16_t handle);
   uint16_t freeHandle() const;
-  uint16_t storeHandle(int descriptor, bool canRead, bool canWrite, bool writeProtected,
-                       std::shared_ptr<const DosDirectory> directory);
+  uint16_t storeHandle(OpenFile file);
+  // Gives a created file its name; the error of the close when it fails.
+  uint16_t nameCreated(OpenFile& file, bool closed);
   // The host calls behind a handle, each open to planned host faults.
   ssize_t hostTransfer(HostCall call, int descriptor, uint8_t* bytes, size_t count);
   bool hostSync(HostCall call, int descriptor);
   bool hostClose(int descriptor);
   // The first position from `from` on whose entry the search finds, with
-  // what it sees there; false when there is none.
-  bool nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look) const;
+  // what it sees there: 0, 18 when there is none, 5 when the host cannot
+  // tell of an entry on the way.
+  uint16_t nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look,
+                     FileIdentity& identity) const;
+  // Fills the record with the match at `position`, remembers which file it
+  // showed, and ends the search when no match follows.
+  void showMatch(LiveSearch& search, uint32_t position, const DosLook& look, const FileIdentity& identity,
+                 DosSearchRecord& record) const;
   const std::string& nameAt(const LiveSearch& search, uint32_t position) const;
   void fillRecord(const std::string& name, const DosLook& look, uint32_t searchId, uint32_t next,
                   DosSearchRecord& record) const;
 
   mutable DirectoryCache directories_;
+  mutable FilesShown shown_;
+  Created lastCreated_;
   mutable std::array<LocatedDirectory, kDosDriveCount> located_;
   std::array<Drive, kDosDriveCount> drives_;
   int currentDrive_ = 2;  // C:

@@ -30,6 +30,7 @@ Basis BasisOf(const std::string& hostName) {
   std::erase(characters, ' ');
   std::string_view name(characters);
   name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+  name.remove_suffix(name.size() - (name.find_last_not_of('.') + 1));
   size_t dot = name.rfind('.');
   std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   Basis basis;
@@ -73,7 +74,6 @@ std::string Numbered(const Basis& basis, uint32_t number) {
 std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& hostNames) {
   std::vector<std::string> names(hostNames.size());
   std::unordered_set<PackedName, PackedNameHash> taken;
-  taken.reserve(hostNames.size());
   std::vector<uint32_t> unnamed;
   for (uint32_t at = 0; at < hostNames.size(); ++at) {
     auto given = given_.find(hostNames[at]);
@@ -84,6 +84,14 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
       taken.insert(Packed(given->second));
     }
   }
+  // The short names of host names that have left stay taken.
+  if (taken.size() < given_.size()) {
+    std::unordered_set<std::string_view> present(hostNames.begin(), hostNames.end());
+    for (const auto& [hostName, dosName] : given_) {
+      if (!present.count(hostName) && DosNameOfHostName(hostName) != dosName) retired_.insert(dosName);
+    }
+  }
+  for (const std::string& name : retired_) taken.insert(Packed(name));
   std::sort(unnamed.begin(), unnamed.end(), [&](uint32_t a, uint32_t b) { return hostNames[a] < hostNames[b]; });
 
   // Every 8.3 name goes to its first host name before any number is given,

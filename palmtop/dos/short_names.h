@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,20 +29,28 @@ namespace palmtop {
 
 // What one host directory's entries were named during the run: a name
 // stays with its host name while the host name stays, whatever joins the
-// directory meanwhile. A host name that is its own DOS name's spelling is
-// not kept: no newcomer can take such a name from it, since every other
-// spelling of the name sorts after it.
+// directory meanwhile. A generated short name is never given to another
+// host name in the run, even once its own has left (deleted, or renamed on
+// the host): a newcomer takes a new number, so that a short name that was
+// on the screen never comes to mean another file. A host name that is its
+// own DOS name's spelling is not kept: no newcomer can take such a name
+// from it while it stays, since every other spelling of the name sorts
+// after it; one that takes such a name once it has left is another file
+// under a name of its own, which the check of what was shown (files_shown.h)
+// keeps any call from taking for the old one.
 class NamesGiven {
  public:
   // The DOS name of each of `hostNames` (the directory's entries as the host
   // lists them now, without "." and ".."), index for index; "" for one that
   // can have none (every number taken). The names given before to host
-  // names still there stay theirs; the others are forgotten.
+  // names still there stay theirs; of the others, the short names stay
+  // taken.
   std::vector<std::string> assign(const std::vector<std::string>& hostNames);
-  bool empty() const { return given_.empty(); }
+  bool empty() const { return given_.empty() && retired_.empty(); }
 
  private:
   std::unordered_map<std::string, std::string> given_;
+  std::unordered_set<std::string> retired_;  // short names whose host names have left
 };
 
 // What each host directory listed during the run named its entries, by the

@@ -128,7 +128,8 @@ TEST_P(FuseDrive, KeepsTheSourceAndReportsTheFailure) {
   EXPECT_EQ(done.beeps(), 1);
 }
 
-const std::vector<std::string> kCloseFails = {"--fail-close", "/A.ICN"};
+// The new file is written under a temporary name of its own until its close.
+const std::vector<std::string> kCloseFails = {"--fail-close", "/.glyphary-*.tmp"};
 const std::vector<std::string> kReadFails = {"--fail-read", "/A.ICN", "--read-limit", "4096"};
 
 INSTANTIATE_TEST_SUITE_P(Faults, FuseDrive,

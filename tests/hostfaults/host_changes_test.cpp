@@ -2,7 +2,9 @@
 // next DOS call must see it, however SIGIO reaches it: as usual, blocked by
 // the parent, or ignored by it (both inherited through exec). Among the
 // changes, one that no report of the listed directory names: the file made
-// read-only through a hard link elsewhere.
+// read-only through a hard link elsewhere. And the drive's root itself
+// moved away and a link to outside put in its place: the root stays the
+// directory the drive was mapped on, and the commands act there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,8 +42,8 @@ void PrintTo(const SignalledChange& c, std::ostream* out) { *out << c.change.nam
 
 class HostChange : public ::testing::TestWithParam<SignalledChange> {};
 
-// C:\ holds A.ICN and B.ICN, C:\SUB holds X.ICN, and outside/ a file X.ICN
-// of its own.
+// C:\ holds A.ICN and B.ICN, C:\SUB holds X.ICN, and outside/ files A.ICN
+// and X.ICN of its own.
 TEST_P(HostChange, IsSeenAtTheNextDosCall) {
   const ChangeCase& test = GetParam().change;
   World world;
@@ -49,6 +51,7 @@ TEST_P(HostChange, IsSeenAtTheNextDosCall) {
   world.file("c/B.ICN", IconBytes(0x42));
   world.file("c/SUB/X.ICN", IconBytes(0x58));
   world.outsideFile("X.ICN", 1);
+  world.outsideFile("A.ICN", 2);
   Tree outside = TakeTree(world.outside());
   Launch launch;
   launch.arguments = DriveArgument('C', world.c());
@@ -68,6 +71,12 @@ void ExpectDeleteRefused(const HostRun& done, const World& world) {
   EXPECT_TRUE(done.shows(170, 70, "Cannot"));
   EXPECT_TRUE(done.shows(240, 70, "Delete A.ICN."));
   EXPECT_TRUE(done.shows(170, 85, "File or Drive is write protected!"));
+}
+
+// mv c c.old; ln -s outside c
+void MoveTheRootAway(const World& world) {
+  fs::rename(world.c(), world.root.path("c.old"));
+  fs::create_directory_symlink(world.outside(), world.c());
 }
 
 void MakeReadOnly(const fs::path& path) {
@@ -99,6 +108,22 @@ const ChangeCase kChanges[] = {
        fs::create_directory_symlink(world.outside(), world.sub());
      },
      "F5 F8", [](const HostRun&, const World& world) { EXPECT_TRUE(fs::exists(world.outside() / "X.ICN")); }},
+    {"RootMovedAwayDeleteActsInIt", "C:\\", MoveTheRootAway, "F5 F8",
+     [](const HostRun&, const World& world) {
+       EXPECT_FALSE(fs::exists(world.root.path("c.old/A.ICN")));
+       EXPECT_TRUE(fs::exists(world.root.path("c.old/B.ICN")));
+     }},
+    {"RootMovedAwayRenameActsInIt", "C:\\", MoveTheRootAway, "F4 \"R.ICN\" Enter",
+     [](const HostRun&, const World& world) { EXPECT_TRUE(fs::exists(world.root.path("c.old/R.ICN"))); }},
+    {"RootMovedAwayMoveActsInIt", "C:\\", MoveTheRootAway, "F3 Enter F8",
+     [](const HostRun&, const World& world) {
+       EXPECT_EQ(world.root.read("c.old/SUB/A.ICN"), IconBytes(0x41));
+       EXPECT_FALSE(fs::exists(world.root.path("c.old/A.ICN")));
+     }},
+    {"RootMovedAwayEditActsInIt", "C:\\", MoveTheRootAway, "Enter \" \" F10 Esc \"Y\"",
+     [](const HostRun&, const World& world) {
+       EXPECT_NE(world.root.read("c.old/A.ICN"), IconBytes(0x41)) << "the edit was not saved";
+     }},
 };
 
 std::vector<SignalledChange> Cases() {

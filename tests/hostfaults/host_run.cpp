@@ -191,6 +191,10 @@ HostRun RunGlyphary(const Launch& launch) {
       if (launch.atCheckpoint) launch.atCheckpoint();
       if (!TakeImage(resume, child, deadline)) run.errors = "the program did not go on after the checkpoint";
     }
+    if (launch.killAfter) {
+      std::this_thread::sleep_for(*launch.killAfter);
+      kill(child, SIGKILL);
+    }
   }
   run.status = WaitFor(child, deadline);
   if (run.status == -1) run.errors += " the program was killed or did not end";

@@ -2,14 +2,17 @@
 // script, the way a user's shell or a hostile host starts it: with an
 // environment of the test's choosing (the fault injector preloaded), SIGIO
 // blocked or ignored as it is inherited through exec, and one checkpoint at
-// which the test changes the host tree while the program waits.
+// which the test changes the host tree while the program waits (or after
+// which it kills the program).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +44,8 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
   Sigio sigio = Sigio::Default;
   std::function<void()> atCheckpoint;  // runs while the program waits at kCheckpoint
+  // SIGKILL this long after the program goes on from kCheckpoint.
+  std::optional<std::chrono::microseconds> killAfter;
 };
 
 // The place in a key script where the program waits for the test (after

@@ -9,7 +9,10 @@
 //                        and openat2 through syscall), read, write, close,
 //                        fsync (and fdatasync), rename (rename, renameat,
 //                        renameat2), link (link, linkat), unlink (unlink,
-//                        unlinkat)
+//                        unlinkat), readdir (readdir, readdir64: the
+//                        directory's path; NULL with errno set, as a
+//                        failing getdents64 makes it), stat (fstatat,
+//                        fstatat64)
 //   HOSTFAULT_PATH       fnmatch pattern of the host paths hit ('*' also
 //                        matches '/'); every path when unset
 //   HOSTFAULT_SKIP       matching calls let through before the first failure (0)
@@ -23,11 +26,13 @@
 //                        the call and the path
 // A close that fails still closes the descriptor, as Linux does when a
 // network or FUSE file system reports a failed write-back.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <linux/openat2.h>
 #include <stdarg.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -48,7 +53,9 @@ enum Call : unsigned {
   kFsync = 16,
   kRename = 32,
   kLink = 64,
-  kUnlink = 128
+  kUnlink = 128,
+  kReaddir = 256,
+  kStat = 512
 };
 
 struct Plan {
@@ -66,8 +73,8 @@ unsigned CallsOf(const char* list) {
   static const struct {
     const char* name;
     Call call;
-  } kNames[] = {{"open", kOpen},   {"read", kRead},     {"write", kWrite}, {"close", kClose},
-                {"fsync", kFsync}, {"rename", kRename}, {"link", kLink},   {"unlink", kUnlink}};
+  } kNames[] = {{"open", kOpen},     {"read", kRead}, {"write", kWrite},   {"close", kClose},     {"fsync", kFsync},
+                {"rename", kRename}, {"link", kLink}, {"unlink", kUnlink}, {"readdir", kReaddir}, {"stat", kStat}};
   unsigned calls = 0;
   for (const char* at = list; at && *at;) {
     size_t length = std::strcspn(at, ",");
@@ -176,6 +183,13 @@ template <typename Result>
 Result Failure() {
   errno = ThePlan().error;
   return static_cast<Result>(-1);
+}
+
+// A listing that fails reads as its end, told apart only by errno.
+template <typename Entry>
+Entry* FailedListing() {
+  errno = ThePlan().error;
+  return nullptr;
 }
 
 using OpenAtFunction = int (*)(int, const char*, int, ...);
@@ -330,6 +344,30 @@ int linkat(int fromDirectory, const char* from, int toDirectory, const char* to,
 int unlink(const char* name) {
   if (Fails(kUnlink, "unlink", name)) return Failure<int>();
   return Next<int (*)(const char*)>("unlink")(name);
+}
+
+dirent* readdir(DIR* listing) {
+  if (DescriptorFails(kReaddir, "readdir", dirfd(listing))) return FailedListing<dirent>();
+  return Next<dirent* (*)(DIR*)>("readdir")(listing);
+}
+
+dirent64* readdir64(DIR* listing) {
+  if (DescriptorFails(kReaddir, "readdir64", dirfd(listing))) return FailedListing<dirent64>();
+  return Next<dirent64* (*)(DIR*)>("readdir64")(listing);
+}
+
+int fstatat(int directory, const char* name, struct stat* info, int flags) {
+  char path[PATH_MAX];
+  PathAt(directory, name, path, sizeof path);
+  if (Fails(kStat, "fstatat", path)) return Failure<int>();
+  return Next<int (*)(int, const char*, struct stat*, int)>("fstatat")(directory, name, info, flags);
+}
+
+int fstatat64(int directory, const char* name, struct stat64* info, int flags) {
+  char path[PATH_MAX];
+  PathAt(directory, name, path, sizeof path);
+  if (Fails(kStat, "fstatat64", path)) return Failure<int>();
+  return Next<int (*)(int, const char*, struct stat64*, int)>("fstatat64")(directory, name, info, flags);
 }
 
 int unlinkat(int directory, const char* name, int flags) {

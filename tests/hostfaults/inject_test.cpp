@@ -30,7 +30,7 @@ enum class Report { CopyFailed, EraseFailed, DeleteRefused, AnyBox };
 
 struct FaultCase {
   const char* name;
-  std::map<std::string, std::string> settings;  // HOSTFAULT_PATH: "source" or "destination"
+  std::map<std::string, std::string> settings;  // HOSTFAULT_PATH: "source", "destination" or "copy" (once named)
   size_t sourceLength = 200;
 };
 
@@ -39,6 +39,10 @@ struct InjectCase {
   Command command;
   Report report;
 };
+
+// The new file of a Move or Copy is written under a temporary name of
+// DOS's own, and takes its name at its close.
+constexpr char kNewFile[] = ".glyphary-*.tmp";
 void PrintTo(const InjectCase& c, std::ostream* out) { *out << c.fault.name << " " << NameOf(c.command); }
 
 // C:\ holds A.ICN and B.ICN; drive E:, the destination, is empty.
@@ -46,7 +50,9 @@ class Injected : public ::testing::TestWithParam<InjectCase> {
  public:
   HostRun run(const std::string& keys, std::map<std::string, std::string> settings) {
     std::string& path = settings["HOSTFAULT_PATH"];
-    path = path == "source" ? source().string() : (fs::canonical(e.root()) / "A.ICN").string();
+    path = path == "source" ? source().string()
+           : path == "copy" ? (fs::canonical(e.root()) / "A.ICN").string()
+                            : (fs::canonical(e.root()) / kNewFile).string();
     settings["HOSTFAULT_LOG"] = log.string();
     Launch launch;
     launch.arguments = DriveArgument('C', c.root());
@@ -93,6 +99,7 @@ TEST_P(Injected, KeepsTheSourceAndReportsTheFailure) {
     case Report::CopyFailed:
       EXPECT_TRUE(done.shows(170, 70, "Cannot Move/Copy"));
       EXPECT_TRUE(done.shows(340, 70, "A.ICN"));
+      EXPECT_FALSE(e.exists("A.ICN")) << "a copy left under the icon's name";
       break;
     case Report::EraseFailed:
       EXPECT_TRUE(done.shows(170, 70, "Cannot"));
@@ -117,6 +124,13 @@ const FaultCase kCarryFaults[] = {
      {{"HOSTFAULT_CALLS", "write"}, {"HOSTFAULT_PATH", "destination"}, {"HOSTFAULT_SKIP", "1"}},
      5000},
     {"ShortWrite", {{"HOSTFAULT_CALLS", "write"}, {"HOSTFAULT_PATH", "destination"}, {"HOSTFAULT_SHORT", "1"}}},
+    // The look at the named copy fails in the size check, and again in the
+    // delete that follows (the create's own looks let through): the copy
+    // goes all the same, as the file DOS made.
+    {"SizeCheckOfTheCopyFails",
+     {{"HOSTFAULT_CALLS", "stat"}, {"HOSTFAULT_PATH", "copy"}, {"HOSTFAULT_SKIP", "2"}, {"HOSTFAULT_COUNT", "2"}}},
+    // Not even the removal of the part written can leave it under the name.
+    {"WriteAndItsCleanUpFail", {{"HOSTFAULT_CALLS", "write,unlink"}, {"HOSTFAULT_PATH", "destination"}}, 600},
     {"ReadFailsAfterTheFirstBlock",
      {{"HOSTFAULT_CALLS", "read"}, {"HOSTFAULT_PATH", "source"}, {"HOSTFAULT_READ_FROM", "200"}},
      5000},

@@ -1,7 +1,7 @@
 // A second party swaps the directory SUB of drive C: for a link to a
 // directory outside the drive, and back, as fast as it can (an exchange of
 // the two names in one rename) while the program runs a command in SUB or
-// into or out of it, over and over. Whatever the program meets, nothing
+// into or out of it, over and over; or swaps the drive's root itself. Whatever the program meets, nothing
 // outside the drive changes and nothing from outside comes in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,13 +26,14 @@ namespace {
 constexpr int kRuns = 60;
 constexpr int kCyclesPerRun = 3;
 
-// Exchanges SUB and the link in a tight loop on a thread of its own. Each
+// Exchanges a directory (SUB, or the drive's root) and the link in a tight
+// loop on a thread of its own. Each
 // state is held for a random spell of up to 100 microseconds (none, often):
 // a command then meets both the change within it and a state that lasts
 // all through it.
 class Swapper {
  public:
-  explicit Swapper(const World& world) : world_(world) {}
+  Swapper(const World& world, fs::path swapped) : world_(world), swapped_(std::move(swapped)) {}
   ~Swapper() { stop(); }
 
   // Whether the host can exchange two names at all.
@@ -51,24 +52,25 @@ class Swapper {
     });
   }
 
-  // Leaves SUB a directory again; returns how many exchanges were made.
+  // Leaves the swapped one a directory again; returns how many exchanges were made.
   long stop() {
     if (thread_.joinable()) {
       stopping_ = true;
       thread_.join();
     }
-    if (fs::is_symlink(world_.sub())) exchange();
+    if (fs::is_symlink(swapped_)) exchange();
     return swaps_;
   }
 
  private:
   bool exchange() {
-    if (renameat2(AT_FDCWD, world_.sub().c_str(), AT_FDCWD, world_.link().c_str(), RENAME_EXCHANGE) != 0) return false;
+    if (renameat2(AT_FDCWD, swapped_.c_str(), AT_FDCWD, world_.link().c_str(), RENAME_EXCHANGE) != 0) return false;
     ++swaps_;
     return true;
   }
 
   const World& world_;
+  fs::path swapped_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   long swaps_ = 0;
@@ -91,6 +93,7 @@ struct RaceCase {
   const char* start;  // the directory the program starts in
   std::function<void(const World&)> arrange;
   std::function<std::string(int cycle)> cycle;  // the keys of one try, from the Files list; F9 closes any box
+  bool swapsRoot = false;                       // C:'s own directory is swapped, not SUB
 };
 void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.name; }
 
@@ -111,7 +114,7 @@ TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
     launch.arguments = DriveArgument('C', world.c());
     launch.arguments.insert(launch.arguments.end(), {"--start", test.start});
     launch.keys = keys;
-    Swapper swapper(world);
+    Swapper swapper(world, test.swapsRoot ? world.c() : world.sub());
     if (!swapper.works()) GTEST_SKIP() << "the host file system cannot exchange two names (renameat2 RENAME_EXCHANGE)";
     launch.atCheckpoint = [&swapper] { swapper.start(); };
     HostRun done = RunGlyphary(launch);
@@ -170,7 +173,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    w.outsideFile(Name("S", n), static_cast<uint8_t>(n));
                                  }
                                },
-                               [](int cycle) { return Downs(cycle - 1) + "F6 Enter F8 F9 F6 Enter F8 F9 "; }}),
+                               [](int cycle) { return Downs(cycle - 1) + "F6 Enter F8 F9 F6 Enter F8 F9 "; }},
+                      RaceCase{"DeleteInTheRoot", "C:\\",
+                               [](const World& w) {
+                                 for (int n = 1; n <= kCyclesPerRun; ++n) {
+                                   w.file("c/" + Name("D", n), Numbered(200, static_cast<uint8_t>(n)));
+                                   w.outsideFile(Name("D", n), static_cast<uint8_t>(n));
+                                 }
+                               },
+                               [](int) { return "F5 F8 F9 "; }, true},
+                      RaceCase{"EditInTheRoot", "C:\\",
+                               [](const World& w) {
+                                 w.file("c/E01.ICN", IconBytes(1));
+                                 w.outsideFile("E01.ICN", 1);
+                               },
+                               [](int) { return "Enter \" \" F10 Esc \"Y\" F9 "; }, true},
+                      RaceCase{"MoveOutOfTheRoot", "C:\\",
+                               [](const World& w) {
+                                 w.file("c/M.ICN", Numbered(200, 1));
+                                 w.outsideFile("M.ICN", 1);
+                               },
+                               [](int) { return "F3 Enter F8 F9 "; }, true}),
     CaseName());
 
 }  // namespace

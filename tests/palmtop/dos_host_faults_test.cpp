@@ -184,11 +184,18 @@ TEST(DosHostFaults, ADirectorySwappedForALinkLeadsNowhereOutside) {
 TEST(DosHostFaults, DirectoriesOpenOnlyAlongTheDrive) {
   World world;
   NamesGivenByDirectory namesGiven;
-  std::shared_ptr<DosDirectory> sub = DosDirectory::Read(world.drive / "sub", world.drive, false, namesGiven);
+  int root = ::open(world.drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(root, 0);
+  auto read = [&] {
+    return DosDirectory::Read(root, DosDirectory::Open(root, world.drive / "sub", world.drive), world.drive / "sub",
+                              world.drive, false, namesGiven);
+  };
+  std::shared_ptr<DosDirectory> sub = read();
   ASSERT_TRUE(sub);
   fs::rename(world.drive / "sub", world.drive / "old");
   fs::create_directory_symlink(world.outside, world.drive / "sub");
-  EXPECT_FALSE(DosDirectory::Read(world.drive / "sub", world.drive, false, namesGiven));
+  EXPECT_EQ(DosDirectory::Open(root, world.drive / "sub", world.drive), -1);
+  ::close(root);
   std::optional<DosEntry> entry = sub->entry(sub->find("IN.ICN"), true);
   ASSERT_TRUE(entry);
   EXPECT_TRUE(sub->remove(*entry));

@@ -16,7 +16,7 @@
 #include "case_name.h"
 #include "harden_support.h"
 #include "platform/dos.h"
-#include "shell/startup.h"
+#include "screen/focus.h"
 #include "toolkit/text.h"
 
 namespace harden_test {
@@ -101,8 +101,9 @@ TEST_F(Changes, CurrentSubdirectoryDeleted) {
 }
 
 // The drive's host directory goes while C:\ is current: the preview fails,
-// E: can still be chosen, C: then refuses with the tone, and once the host
-// directory is back, C: lists what it holds now.
+// E: can still be chosen, C: then refuses with the tone, and goes on
+// refusing once a directory is back at its path: that is another
+// directory, and the drive stays the one it was mapped on.
 TEST_F(Changes, DriveHostDirectoryRemovedWhileCurrent) {
   std::optional<uint8_t> iconErrorAfterDown;
   GlypharyRun done =
@@ -118,7 +119,7 @@ TEST_F(Changes, DriveHostDirectoryRemovedWhileCurrent) {
       });
   EXPECT_EQ(iconErrorAfterDown, 1);
   EXPECT_TRUE(TonesOfARefusedDrive(done));
-  EXPECT_TRUE(Lists("C:\\", {"NEW.ICN"})) << CurrentDir.chars;
+  EXPECT_STREQ(CurrentDir.chars, "E:\\");
   EXPECT_EQ(done.status, palmtop::kExitKeysRanOut);
   EXPECT_TRUE(RanClean(*watch));
 }

@@ -1,0 +1,147 @@
+// A file DOS creates is written under a temporary name that no listing
+// shows, and takes its own name only at a close that stored all of it: a
+// failure on the way leaves the name as it was (no file, or the old file
+// whole), and temporaries left by a run that has ended go at the next
+// listing of their directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "glyphary_run.h"
+#include "palmtop/dos/dos_file_system.h"
+#include "platform/dos.h"
+
+namespace palmtop {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kOld(200, 1);
+
+struct World {
+  World() {
+    drive = tree.directory("drive");
+    tree.file("drive/OLD.ICN", kOld);
+    EXPECT_TRUE(dos.mapDrive('C', drive, false));
+    EXPECT_TRUE(dos.setStart("C:\\"));
+  }
+  std::vector<std::string> hostNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::string> list() {
+    std::vector<std::string> names;
+    DosSearchRecord record{};
+    for (uint16_t error = dos.findFirst("*.*", kAttrHidden | kAttrSystem, record); error == 0;
+         error = dos.findNext(record)) {
+      names.emplace_back(record.name);
+    }
+    return names;
+  }
+  HostTree tree;
+  fs::path drive;
+  DosFileSystem dos;
+};
+
+using Names = std::vector<std::string>;
+
+// Until its close, a new file or a rewrite is not under its name, and no
+// listing shows its temporary.
+TEST(DosAtomicWrites, AFileTakesItsNameAtItsClose) {
+  for (const char* name : {"NEW.ICN", "OLD.ICN"}) {
+    SCOPED_TRACE(name);
+    World world;
+    world.list();
+    uint16_t handle = 0, moved = 0;
+    ASSERT_EQ(world.dos.create(name, 0, handle), 0);
+    ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
+    EXPECT_EQ(world.list(), Names{"OLD.ICN"});
+    EXPECT_EQ(world.tree.read("drive/OLD.ICN"), kOld);
+    EXPECT_EQ(world.hostNames().size(), 2u) << "the temporary";
+    ASSERT_EQ(world.dos.close(handle), 0);
+    EXPECT_EQ(world.tree.read(std::string("drive/") + name), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(world.hostNames().size(), std::string(name) == "OLD.ICN" ? 1u : 2u) << "a temporary left";
+  }
+}
+
+// Every failure between the create and the end of the close: the name is
+// as it was, and nothing else is left.
+TEST(DosAtomicWrites, AFailedCloseLeavesTheNameAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(DosFaultPlan&)> plan;
+  } cases[] = {
+      {"the sync of the file", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }},
+      {"the close on the host", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 1, EIO); }},
+      {"the close itself", [](DosFaultPlan& p) { p.failAt(DosCall::Close, 1, kDosAccessDenied); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"NEW.ICN", "OLD.ICN"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + name);
+      World world;
+      uint16_t handle = 0, moved = 0;
+      ASSERT_EQ(world.dos.create(name, 0, handle), 0);
+      ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
+      c.plan(world.dos.faults);
+      EXPECT_EQ(world.dos.close(handle), kDosAccessDenied);
+      EXPECT_EQ(world.hostNames(), Names{"OLD.ICN"});
+      EXPECT_EQ(world.tree.read("drive/OLD.ICN"), kOld);
+    }
+  }
+}
+
+// A name taken by another process while DOS wrote: create new reports
+// that it exists (80), a create whose old file was replaced is refused; the
+// other process's file stays.
+TEST(DosAtomicWrites, ANameTakenMeanwhileIsNotReplaced) {
+  struct Case {
+    const char* name;
+    bool onlyNew;
+    uint16_t error;
+  } cases[] = {
+      {"NEW.ICN", true, kDosFileExists}, {"NEW.ICN", false, kDosAccessDenied}, {"OLD.ICN", false, kDosAccessDenied}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world;
+    uint16_t handle = 0, moved = 0;
+    ASSERT_EQ(c.onlyNew ? world.dos.createNew(c.name, 0, handle) : world.dos.create(c.name, 0, handle), 0);
+    ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
+    world.tree.file("theirs", Bytes(200, 9));
+    fs::rename(world.tree.path("theirs"), world.drive / c.name);
+    EXPECT_EQ(world.dos.close(handle), c.error);
+    EXPECT_EQ(world.tree.read(std::string("drive/") + c.name), Bytes(200, 9));
+    EXPECT_EQ(world.hostNames().size(), std::string(c.name) == "OLD.ICN" ? 1u : 2u) << "a temporary left";
+  }
+}
+
+// A pid no process has: a child that has ended.
+pid_t EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Leftovers of a run that has ended go at the next listing; those of a
+// live one (this test's parent) stay; neither is ever shown.
+TEST(DosAtomicWrites, LeftOverTemporariesGoAtTheNextListing) {
+  World world;
+  std::string ended = ".glyphary-" + std::to_string(EndedProcess()) + "-0.tmp";
+  std::string live = ".glyphary-" + std::to_string(getppid()) + "-0.tmp";
+  world.tree.file("drive/" + ended, Bytes(100, 3));
+  world.tree.file("drive/" + live, Bytes(100, 3));
+  EXPECT_EQ(world.list(), Names{"OLD.ICN"});
+  EXPECT_EQ(world.hostNames(), (Names{live, "OLD.ICN"}));
+}
+
+}  // namespace
+}  // namespace palmtop

@@ -1,0 +1,186 @@
+// The file the user saw is the file a DOS call acts on: a file that has
+// taken the place of the one a listing showed under a name is refused, a
+// short name freed on the host goes to no other file, and the drive stays
+// the directory it was mapped on, whatever becomes of that directory's path.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "glyphary_run.h"
+#include "palmtop/dos/dos_file_system.h"
+#include "platform/dos.h"
+
+namespace palmtop {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kShown(200, 1);
+const Bytes kNewVersion(200, 2);  // an icon: the same size
+
+// Drive C: holding A.ICN and B.ICN; drive E: empty.
+struct World {
+  World() {
+    drive = tree.directory("drive");
+    tree.directory("e");
+    tree.file("drive/A.ICN", kShown);
+    tree.file("drive/B.ICN", kShown);
+    EXPECT_TRUE(dos.mapDrive('C', drive, false));
+    EXPECT_TRUE(dos.mapDrive('E', tree.path("e"), false));
+    EXPECT_TRUE(dos.setStart("C:\\"));
+  }
+  std::vector<std::string> list(const std::string& pattern = "*.*") {
+    std::vector<std::string> names;
+    DosSearchRecord record{};
+    for (uint16_t error = dos.findFirst(pattern, 0, record); error == 0; error = dos.findNext(record)) {
+      names.emplace_back(record.name);
+    }
+    return names;
+  }
+  // Another process writes a new version and renames it over the file.
+  void replace(const std::string& name, const Bytes& bytes) {
+    tree.file("new.tmp", bytes);
+    fs::rename(tree.path("new.tmp"), drive / name);
+  }
+  uint16_t copyToE(const std::string& name) {
+    uint16_t source = 0, target = 0, moved = 0;
+    char buffer[512];
+    if (uint16_t error = dos.open(name, kOpenReadOnly, source)) return error;
+    uint16_t error = dos.createNew("E:\\" + name, 0, target);
+    if (error == 0) error = dos.read(source, buffer, sizeof buffer, moved);
+    uint16_t stored = 0;
+    if (error == 0) error = dos.write(target, buffer, moved, stored);
+    dos.close(source);
+    if (uint16_t closed = dos.close(target); error == 0) error = closed;
+    return error;
+  }
+  HostTree tree;
+  fs::path drive;
+  DosFileSystem dos;
+};
+
+uint16_t Open(World& w, const std::string& name, uint8_t access) {
+  uint16_t handle = 0;
+  uint16_t error = w.dos.open(name, access, handle);
+  if (error == 0) w.dos.close(handle);
+  return error;
+}
+
+uint16_t Create(World& w, const std::string& name) {
+  uint16_t handle = 0;
+  uint16_t error = w.dos.create(name, 0, handle);
+  if (error == 0) error = w.dos.close(handle);
+  return error;
+}
+
+struct ChangingCall {
+  const char* name;
+  std::function<uint16_t(World&)> call;
+};
+const ChangingCall kChangingCalls[] = {
+    {"delete", [](World& w) { return w.dos.deleteFile("A.ICN"); }},
+    {"a Move's erase after its copy", [](World& w) { return w.dos.deleteFile("A.ICN"); }},
+    {"rename", [](World& w) { return w.dos.rename("A.ICN", "R.ICN"); }},
+    {"create over it", [](World& w) { return Create(w, "A.ICN"); }},
+    {"open to write", [](World& w) { return Open(w, "A.ICN", 2); }},
+};
+
+// The new version was never shown: the call is refused and it stays whole;
+// once a listing has shown it, the call goes ahead.
+TEST(DosShownFiles, AFilePutInPlaceOfTheOneShownIsRefused) {
+  for (const ChangingCall& c : kChangingCalls) {
+    SCOPED_TRACE(c.name);
+    World world;
+    ASSERT_EQ(world.list(), (std::vector<std::string>{"A.ICN", "B.ICN"}));
+    if (std::string(c.name).starts_with("a Move")) {
+      ASSERT_EQ(world.copyToE("A.ICN"), 0);
+    }
+    world.replace("A.ICN", kNewVersion);
+    EXPECT_EQ(c.call(world), kDosAccessDenied);
+    EXPECT_EQ(world.tree.read("drive/A.ICN"), kNewVersion);
+    EXPECT_FALSE(world.tree.exists("drive/R.ICN"));
+    EXPECT_EQ(c.call(world), kDosAccessDenied) << "refused once only";
+    ASSERT_EQ(world.list(), (std::vector<std::string>{"A.ICN", "B.ICN"}));
+    EXPECT_EQ(c.call(world), 0) << "refused after a listing showed it";
+  }
+}
+
+// What DOS itself does to a file (writes, a rename) leaves it the file shown.
+TEST(DosShownFiles, DosOwnChangesKeepTheFileShown) {
+  World world;
+  world.list();
+  uint16_t handle = 0, moved = 0;
+  ASSERT_EQ(world.dos.open("A.ICN", 2, handle), 0);
+  ASSERT_EQ(world.dos.write(handle, "xyz", 3, moved), 0);
+  ASSERT_EQ(world.dos.close(handle), 0);
+  ASSERT_EQ(Create(world, "B.ICN"), 0);
+  ASSERT_EQ(world.dos.rename("A.ICN", "R.ICN"), 0);
+  EXPECT_EQ(world.dos.deleteFile("R.ICN"), 0);
+  EXPECT_EQ(world.dos.deleteFile("B.ICN"), 0);
+}
+
+// "my icon a.icn" shown as MYICON~1.ICN is deleted on the host and "my icon
+// c.icn" made: the Delete confirmed for MYICON~1.ICN finds nothing.
+TEST(DosShownFiles, AFreedShortNameGoesToNoOtherFile) {
+  struct Case {
+    const char* what;
+    std::function<void(World&)> change;
+  } cases[] = {
+      {"deleted, and another made",
+       [](World& w) {
+         fs::remove(w.drive / "my icon a.icn");
+         w.tree.file("drive/my icon c.icn", kNewVersion);
+       }},
+      {"renamed on the host", [](World& w) { fs::rename(w.drive / "my icon a.icn", w.drive / "my icon c.icn"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    world.tree.file("drive/my icon a.icn", kShown);
+    ASSERT_EQ(world.list("MY*.*"), std::vector<std::string>{"MYICON~1.ICN"});
+    c.change(world);
+    EXPECT_EQ(world.dos.deleteFile("MYICON~1.ICN"), kDosFileNotFound);
+    EXPECT_TRUE(world.tree.exists("drive/my icon c.icn"));
+    EXPECT_EQ(world.list("MY*.*"), std::vector<std::string>{"MYICON~2.ICN"});
+  }
+}
+
+// mv drive drive.old; ln -s outside drive: the drive is drive.old still.
+TEST(DosShownFiles, AMovedRootStaysTheDrive) {
+  World world;
+  world.tree.file("outside/A.ICN", kNewVersion);
+  world.list();
+  fs::rename(world.drive, world.tree.path("drive.old"));
+  fs::create_directory_symlink(world.tree.path("outside"), world.drive);
+  EXPECT_EQ(world.list(), (std::vector<std::string>{"A.ICN", "B.ICN"}));
+  EXPECT_EQ(world.dos.deleteFile("A.ICN"), 0);
+  EXPECT_EQ(world.dos.rename("B.ICN", "R.ICN"), 0);
+  EXPECT_EQ(Create(world, "N.ICN"), 0);
+  EXPECT_FALSE(world.tree.exists("drive.old/A.ICN"));
+  EXPECT_TRUE(world.tree.exists("drive.old/R.ICN"));
+  EXPECT_TRUE(world.tree.exists("drive.old/N.ICN"));
+  EXPECT_EQ(world.tree.read("outside/A.ICN"), kNewVersion);
+  EXPECT_EQ(std::distance(fs::directory_iterator(world.tree.path("outside")), {}), 1) << "a file made outside";
+  EXPECT_GE(world.dos.freeSpace(2), 0);
+}
+
+// A removed root is a missing path to every call.
+TEST(DosShownFiles, ARemovedRootIsAMissingPath) {
+  World world;
+  world.list();
+  fs::remove_all(world.drive);
+  uint16_t attributes = 0;
+  DosSearchRecord record{};
+  EXPECT_EQ(world.dos.findFirst("*.*", 0, record), kDosPathNotFound);
+  EXPECT_EQ(world.dos.getAttributes("A.ICN", attributes), kDosPathNotFound);
+  EXPECT_EQ(world.dos.deleteFile("A.ICN"), kDosPathNotFound);
+  EXPECT_EQ(Create(world, "N.ICN"), kDosPathNotFound);
+  EXPECT_EQ(world.dos.changeDirectory("\\"), kDosPathNotFound);
+}
+
+}  // namespace
+}  // namespace palmtop
