@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cstring>
-#include <map>
 #include <memory>
+#include <string_view>
 
 #include "palmtop/dos/code_page.h"
 #include "palmtop/frontend/shown_value.h"
@@ -12,17 +12,28 @@ namespace palmtop {
 
 namespace {
 
-const std::map<std::string, KeyPair>& NamedKeys() {
-  static const std::map<std::string, KeyPair> keys = [] {
-    std::map<std::string, KeyPair> named = {
-        {"Tab", kKeyTab}, {"S-Tab", kKeyShiftTab}, {"Enter", kKeyEnter}, {"Esc", kKeyEsc},     {"BS", kKeyBackspace},
-        {"Up", kKeyUp},   {"Down", kKeyDown},      {"Left", kKeyLeft},   {"Right", kKeyRight}, {"Menu", kKeyMenu},
-    };
-    for (int n = 1; n <= 10; ++n) named["F" + std::to_string(n)] = FunctionKey(n);
-    return named;
-  }();
-  return keys;
+struct NamedKey {
+  std::string_view name;
+  KeyPair key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Tab", kKeyTab},       {"S-Tab", kKeyShiftTab}, {"Enter", kKeyEnter},   {"Esc", kKeyEsc},
+    {"BS", kKeyBackspace},  {"Up", kKeyUp},          {"Down", kKeyDown},     {"Left", kKeyLeft},
+    {"Right", kKeyRight},   {"Menu", kKeyMenu},      {"F1", FunctionKey(1)}, {"F2", FunctionKey(2)},
+    {"F3", FunctionKey(3)}, {"F4", FunctionKey(4)},  {"F5", FunctionKey(5)}, {"F6", FunctionKey(6)},
+    {"F7", FunctionKey(7)}, {"F8", FunctionKey(8)},  {"F9", FunctionKey(9)}, {"F10", FunctionKey(10)},
+};
+
+const NamedKey* FindNamedKey(std::string_view name) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == name) return &named;
+  }
+  return nullptr;
 }
+
+// White space as the C locale has it, without a call.
+bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
   if (text.empty() || text.size() > 2) return false;
@@ -95,15 +106,8 @@ bool KeyScriptReader::readText(std::string& error) {
 // token is read no further (it is an unknown token all the same).
 void KeyScriptReader::readWord(int first) {
   word_.assign(1, static_cast<char>(first));
-  for (int c; word_.size() < kLongestWord && (c = nextByte()) != EOF;) {
-    if (std::isspace(c)) {
-      // The white space is read again as the next token's start; its line is counted then.
-      if (c == '\n') --line_;
-      ungetc(c, script_);
-      break;
-    }
-    word_ += static_cast<char>(c);
-  }
+  // The white space that ends the word goes with it (the next token skips it all the same).
+  for (int c; word_.size() < kLongestWord && (c = nextByte()) != EOF && !IsSpace(c);) word_ += static_cast<char>(c);
 }
 
 bool KeyScriptReader::next(ScriptStep& step, std::string& error) {
@@ -124,7 +128,7 @@ bool KeyScriptReader::nextStep(ScriptStep& step, std::string& error) {
     }
     int c = nextByte();
     if (c == EOF) return false;
-    if (std::isspace(c)) continue;
+    if (IsSpace(c)) continue;
     if (c == '#') {
       while (c != '\n' && c != EOF) c = nextByte();
       continue;
@@ -135,10 +139,12 @@ bool KeyScriptReader::nextStep(ScriptStep& step, std::string& error) {
     }
     int line = line_;
     readWord(c);
-    auto named = NamedKeys().find(word_);
+    const NamedKey* named = FindNamedKey(word_);
     KeyPair raw{};
-    if (named != NamedKeys().end()) {
-      step = {ScriptStep::Kind::Key, named->second, {}};
+    if (named) {
+      step.kind = ScriptStep::Kind::Key;
+      step.key = named->key;
+      step.path.clear();
     } else if (word_.rfind("raw:", 0) == 0 && ParseRaw(word_, raw)) {
       step = {ScriptStep::Kind::Key, raw, {}};
     } else if (word_.rfind("shot:", 0) == 0 && word_.size() > 5 && word_.size() < kLongestWord) {
@@ -169,8 +175,8 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std
 }
 
 std::string KeyToken(const KeyPair& key) {
-  for (const auto& [name, named] : NamedKeys()) {
-    if (named == key) return name;
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.key == key) return std::string(named.name);
   }
   char raw[16];
   std::snprintf(raw, sizeof raw, "raw:%02X:%02X", key.charCode, key.scanCode);

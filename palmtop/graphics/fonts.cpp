@@ -12,10 +12,9 @@ const Font* FontForCell(uint16_t cell) {
 }
 
 const Font* BuiltInFontAt(const void* address) {
-  const Font* const fonts[] = {&kFont8x8, &kFont10x11, &kFont16x12};
-  for (const Font* font : fonts) {
-    if (address == font) return font;
-  }
+  if (address == &kFont10x11) return &kFont10x11;
+  if (address == &kFont8x8) return &kFont8x8;
+  if (address == &kFont16x12) return &kFont16x12;
   return nullptr;
 }
 

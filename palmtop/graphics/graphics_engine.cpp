@@ -35,53 +35,57 @@ uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
 // Sets the bits of `to` that `mask` has to those of `from`.
 void StoreMasked(uint8_t& to, uint8_t from, uint8_t mask) { to = static_cast<uint8_t>((to & ~mask) | (from & mask)); }
 
-// Stores `count` copies of `value` from `bytes` on. The runs a row of the
-// screen holds are short: up to 64 bytes they are stored sixteen, eight or
-// four at a time, the last store overlapping the one before, rather than by
-// a call.
-void FillRun(uint8_t* bytes, uint8_t value, size_t count) {
-  const uint64_t eight = value * 0x0101010101010101u;
-  const uint32_t four = static_cast<uint32_t>(eight);
-  if (count > 64) {
-    std::memset(bytes, value, count);
-  } else if (count >= 16) {
-    const uint64_t sixteen[2] = {eight, eight};
-    for (size_t at = 0; at + 16 < count; at += 16) std::memcpy(bytes + at, sixteen, 16);
-    std::memcpy(bytes + count - 16, sixteen, 16);
-  } else if (count >= 8) {
-    std::memcpy(bytes, &eight, 8);
-    std::memcpy(bytes + count - 8, &eight, 8);
-  } else if (count >= 4) {
-    std::memcpy(bytes, &four, 4);
-    std::memcpy(bytes + count - 4, &four, 4);
-  } else {
-    for (size_t at = 0; at < count; ++at) bytes[at] = value;
-  }
+// Eight bytes as they lie in memory, and back.
+uint64_t LoadEight(const uint8_t* bytes) {
+  uint64_t eight;
+  std::memcpy(&eight, bytes, sizeof eight);
+  return eight;
 }
 
-// Copies `count` bytes from `from` to `to` (apart): up to 64 bytes, sixteen
-// or eight at a time, the last copy overlapping the one before, rather than
-// by a call.
-void CopyRun(uint8_t* to, const uint8_t* from, size_t count) {
-  if (count > 64) {
-    std::memcpy(to, from, count);
-  } else if (count >= 16) {
-    uint8_t sixteen[16];
-    for (size_t at = 0; at + 16 < count; at += 16) {
-      std::memcpy(sixteen, from + at, 16);
-      std::memcpy(to + at, sixteen, 16);
-    }
-    std::memcpy(sixteen, from + count - 16, 16);
-    std::memcpy(to + count - 16, sixteen, 16);
-  } else if (count >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + count - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
-  } else {
-    for (size_t at = 0; at < count; ++at) to[at] = from[at];
-  }
+void StoreEight(uint8_t* bytes, uint64_t eight) { std::memcpy(bytes, &eight, sizeof eight); }
+
+// The masks, as words of eight bytes in memory order, of the first eight
+// bytes of a span (its first byte under `firstMask`) and of its last eight
+// (its last byte under `lastMask`).
+uint64_t HeadMask(uint8_t firstMask) {
+  uint8_t bytes[8] = {firstMask, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  return LoadEight(bytes);
+}
+
+uint64_t TailMask(uint8_t lastMask) {
+  uint8_t bytes[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, lastMask};
+  return LoadEight(bytes);
+}
+
+// The mask of a span of 2 to 8 bytes as a word in memory order: its first
+// byte under `firstMask`, its last under `lastMask`, the bytes past it none.
+uint64_t SpanMask(size_t count, uint8_t firstMask, uint8_t lastMask) {
+  uint8_t bytes[8] = {};
+  std::memset(bytes, 0xFF, count);
+  bytes[0] = firstMask;
+  bytes[count - 1] = lastMask;
+  return LoadEight(bytes);
+}
+
+void StoreMaskedEight(uint8_t* to, uint64_t eight, uint64_t mask) {
+  StoreEight(to, (LoadEight(to) & ~mask) | (eight & mask));
+}
+
+// Stores the `count` bytes (at least 9) from `to` on, which take the bytes
+// that eightAt(k) gives from byte k on, the first under firstMask and the
+// last under lastMask (HeadMask, TailMask): whole words between, and a
+// word at either end that overlaps them. A byte stored twice takes the same
+// value both times, so this suits a store and not exclusive-or.
+template <typename EightAt>
+void StoreSpan(uint8_t* to, size_t count, uint64_t headMask, uint64_t tailMask, EightAt eightAt) {
+  // The ends are read before anything is stored: a read that overlaps a
+  // store just made waits for it to reach the cache.
+  uint8_t* const tail = to + count - 8;
+  const uint64_t head = (LoadEight(to) & ~headMask) | (eightAt(0) & headMask);
+  const uint64_t last = (LoadEight(tail) & ~tailMask) | (eightAt(count - 8) & tailMask);
+  for (size_t at = 8; at + 8 < count; at += 8) StoreEight(to + at, eightAt(at));
+  StoreEight(to, head);
+  StoreEight(tail, last);
 }
 
 // Eight bytes as one number, the first byte its most significant, as the
@@ -105,9 +109,8 @@ GraphicsEngine::GraphicsEngine(int width, int height)
       height_(std::max(height, 1)),
       bytesPerRow_((width_ + 7) / 8),
       pixels_(static_cast<size_t>(bytesPerRow_) * height_, 0),
-      // The cells reaching into the screen (at least 8 pixels wide), from the
-      // byte the first starts in to past the last one's end.
-      textPictures_(static_cast<size_t>(bytesPerRow_) + 2, static_cast<size_t>(bytesPerRow_) + 8),
+      // The cells reaching into the screen (at least 8 pixels wide).
+      textPictures_(static_cast<size_t>(bytesPerRow_) + 2),
       imageRow_(kWidth / 8 + 2) {
   resetDrawingState();
 }
@@ -144,21 +147,6 @@ void GraphicsEngine::setClip(int x1, int y1, int x2, int y2) {
   clipY1_ = std::max(y1, 0);
   clipX2_ = std::min(x2, width_ - 1);
   clipY2_ = std::min(y2, height_ - 1);
-}
-
-void GraphicsEngine::movePen(int x, int y) {
-  penX_ = x;
-  penY_ = y;
-}
-
-void GraphicsEngine::setColor(uint8_t color) { color_ = color ? 1 : 0; }
-void GraphicsEngine::setReplaceRule(uint8_t rule) { rule_ = rule; }
-void GraphicsEngine::setLineStyle(uint16_t mask) { lineStyle_ = mask; }
-
-const Font* GraphicsEngine::requestFont(uint16_t cell) const { return FontForCell(cell); }
-
-void GraphicsEngine::selectFont(const Font* font) {
-  if (font) font_ = font;
 }
 
 bool GraphicsEngine::insideClip(int x, int y) const {
@@ -221,9 +209,22 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
       for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow) StoreMasked(line[0], value, firstMask);
       return;
     }
+    const uint64_t eight = value * 0x0101010101010101u;
+    if (last >= 8) {
+      const uint64_t headMask = HeadMask(firstMask), tailMask = TailMask(lastMask);
+      for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow)
+        StoreSpan(line, last + 1, headMask, tailMask, [eight](size_t) { return eight; });
+      return;
+    }
+    if (firstByte + 8 <= bytesPerRow) {
+      // A narrow span in one word (the row has the bytes to read past it).
+      const uint64_t mask = SpanMask(last + 1, firstMask, lastMask);
+      for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow) StoreMaskedEight(line, eight, mask);
+      return;
+    }
     for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow) {
       StoreMasked(line[0], value, firstMask);
-      FillRun(line + 1, value, last - 1);
+      for (size_t at = 1; at < last; ++at) line[at] = value;
       StoreMasked(line[last], value, lastMask);
     }
     return;
@@ -372,26 +373,24 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
       StoreMasked(line[0], shown[0] ^ flip, firstMask);
     return;
   }
-  const size_t between = count - 2;
-  if (flip == 0) {
-    // Ink on paper: the bytes between as they are.
-    for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride) {
-      StoreMasked(line[0], shown[0], firstMask);
-      CopyRun(line + 1, shown + 1, between);
-      StoreMasked(line[count - 1], shown[count - 1], lastMask);
-    }
+  if (count > 8) {
+    const uint64_t headMask = HeadMask(firstMask), tailMask = TailMask(lastMask);
+    const uint64_t flips = flip * 0x0101010101010101u;
+    for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride)
+      StoreSpan(line, count, headMask, tailMask, [shown, flips](size_t at) { return LoadEight(shown + at) ^ flips; });
+    return;
+  }
+  if (static_cast<size_t>(firstByte) + 8 <= rowBytes && static_cast<size_t>(firstByte - startByte) + 8 <= stride) {
+    // A narrow span in one word (the row and the picture's row have the bytes to read past it).
+    const uint64_t mask = SpanMask(count, firstMask, lastMask);
+    const uint64_t flips = flip * 0x0101010101010101u;
+    for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride)
+      StoreMaskedEight(line, LoadEight(shown) ^ flips, mask);
     return;
   }
   for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride) {
     StoreMasked(line[0], shown[0] ^ flip, firstMask);
-    size_t at = 1;
-    for (const uint64_t flips = flip * 0x0101010101010101u; at + 8 < count; at += 8) {
-      uint64_t eight;
-      std::memcpy(&eight, shown + at, sizeof eight);
-      eight ^= flips;
-      std::memcpy(line + at, &eight, sizeof eight);
-    }
-    for (; at + 1 < count; ++at) line[at] = shown[at] ^ flip;
+    for (size_t at = 1; at + 1 < count; ++at) line[at] = shown[at] ^ flip;
     StoreMasked(line[count - 1], shown[count - 1] ^ flip, lastMask);
   }
 }

@@ -37,12 +37,17 @@ class GraphicsEngine {
   // every other rule draws normally. The clip corners may come in either order.
   void setFillPattern(const uint8_t pattern[8]);
   void setClip(int x1, int y1, int x2, int y2);
-  void movePen(int x, int y);
-  void setColor(uint8_t color);
-  void setReplaceRule(uint8_t rule);
-  void setLineStyle(uint16_t mask);
-  const Font* requestFont(uint16_t cell) const;
-  void selectFont(const Font* font);  // nullptr keeps the current font
+  void movePen(int x, int y) {
+    penX_ = x;
+    penY_ = y;
+  }
+  void setColor(uint8_t color) { color_ = color ? 1 : 0; }
+  void setReplaceRule(uint8_t rule) { rule_ = rule; }
+  void setLineStyle(uint16_t mask) { lineStyle_ = mask; }
+  const Font* requestFont(uint16_t cell) const { return FontForCell(cell); }
+  void selectFont(const Font* font) {  // nullptr keeps the current font
+    if (font) font_ = font;
+  }
 
   uint8_t color() const { return color_; }
   uint8_t replaceRule() const { return rule_; }

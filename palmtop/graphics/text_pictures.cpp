@@ -1,13 +1,12 @@
 #include "palmtop/graphics/text_pictures.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace palmtop {
 
 namespace {
-
-constexpr size_t kMostCellRows = 16;  // cells are at most 16 pixels wide and 16 high
 
 // The rows of glyphs side by side, each row built in a register a cell at a
 // time, from cell `firstCell` on: the bytes before it are copied from
@@ -64,7 +63,9 @@ size_t CommonPrefix(const char* one, const char* other, size_t most) {
   for (uint64_t a, b; prefix + 8 <= most; prefix += 8) {
     std::memcpy(&a, one + prefix, sizeof a);
     std::memcpy(&b, other + prefix, sizeof b);
-    if (a != b) break;
+    if (a == b) continue;
+    if constexpr (std::endian::native == std::endian::little) return prefix + std::countr_zero(a ^ b) / 8;
+    break;
   }
   while (prefix < most && one[prefix] == other[prefix]) ++prefix;
   return prefix;
@@ -74,6 +75,9 @@ size_t CommonPrefix(const char* one, const char* other, size_t most) {
 // taken and the place of the first cell (the low 24 bits, which a donor
 // must share), the row length and the number of characters.
 constexpr uint64_t kRowsOfShape = 0xFFFFFF;
+
+// Spreads a hash's bits over its high ones, which pick the set.
+constexpr uint64_t kMix = 0x9E3779B97F4A7C15u;
 
 uint64_t Shape(int leading, size_t firstRow, size_t rows, size_t stride, size_t count) {
   return static_cast<uint64_t>(leading) | (firstRow << 8) | (rows << 16) | (static_cast<uint64_t>(stride) << 24) |
@@ -86,49 +90,57 @@ size_t StrideOf(uint64_t shape) { return (shape >> 24) & 0xFFFF; }
 
 }  // namespace
 
-TextPictures::TextPictures(size_t maxCells, size_t maxStride) : maxStride_(maxStride), glyphs_(maxCells) {}
+TextPictures::TextPictures(size_t maxCells) : glyphs_(maxCells) {}
 
 const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow,
                                      size_t rows, size_t stride) {
-  const uint64_t hash = HashOf(text, count);
   const uint64_t shape = Shape(leading, firstRow, rows, stride, count);
+  const uint64_t hash = (HashOf(text, count) ^ shape) * kMix;
+  const size_t set = static_cast<size_t>(hash >> (64 - std::countr_zero(kSets))) * kWays;
   ++uses_;
-  for (size_t slot = 0; slot < kKeptPictures; ++slot) {
+  for (size_t slot = set; slot < set + kWays; ++slot) {
     if (hashes_[slot] != hash) continue;
     Kept& kept = kept_[slot];
-    if (kept.shape == shape && kept.font == &font && std::memcmp(kept.text.data(), text, count) == 0) {
-      kept.lastUse = uses_;
+    if (kept.shape == shape && kept.font == &font && CommonPrefix(kept.text.data(), text, count) == count) {
+      noteUse(slot);
       return kept.picture.data();
     }
   }
-  Kept* oldest = &kept_[0];
-  for (Kept& kept : kept_) {
-    if (kept.lastUse < oldest->lastUse) oldest = &kept;
+  size_t oldest = set;
+  for (size_t slot = set + 1; slot < set + kWays; ++slot) {
+    if (kept_[slot].lastUse < kept_[oldest].lastUse) oldest = slot;
   }
-  Kept& kept = *oldest;
-  hashes_[static_cast<size_t>(oldest - kept_.data())] = hash;
-  // The kept picture of the same rows that begins with the most of the same
-  // characters lends its first cells: paths and names in a list differ
-  // towards their ends.
+  Kept& kept = kept_[oldest];
+  hashes_[oldest] = hash;
+  // The picture used lately of the same rows that begins with the most of
+  // the same characters lends its first cells.
   const Kept* donor = nullptr;
   size_t same = 0;
-  for (const Kept& other : kept_) {
-    if (&other == &kept || other.font != &font || ((other.shape ^ shape) & kRowsOfShape) != 0) continue;
+  for (size_t slot : recent_) {
+    const Kept& other = kept_[slot];
+    if (slot == oldest || other.font != &font || ((other.shape ^ shape) & kRowsOfShape) != 0) continue;
     const size_t prefix = CommonPrefix(other.text.data(), text, std::min(count, other.text.size()));
     if (prefix > same) donor = &other, same = prefix;
   }
   kept.shape = shape;
   kept.font = &font;
-  kept.lastUse = uses_;
   kept.text.assign(text, count);
   lay(kept, donor, same);
+  noteUse(oldest);
   return kept.picture.data();
+}
+
+void TextPictures::noteUse(size_t slot) {
+  kept_[slot].lastUse = uses_;
+  if (recent_[latest_] == slot) return;
+  latest_ = (latest_ + 1) % kRecent;
+  recent_[latest_] = slot;
 }
 
 void TextPictures::lay(Kept& kept, const Kept* donor, size_t same) {
   const Font& font = *kept.font;
-  if (kept.picture.empty()) kept.picture.resize(maxStride_ * kMostCellRows);
   const size_t cells = kept.text.size(), rows = RowsOf(kept.shape), stride = StrideOf(kept.shape);
+  if (kept.picture.size() < rows * stride) kept.picture.resize(rows * stride);
   const int leading = LeadingOf(kept.shape);
   const size_t firstCell = same;
   const size_t firstRow = FirstRowOf(kept.shape);

@@ -16,9 +16,8 @@ namespace palmtop {
 
 class TextPictures {
  public:
-  // `maxCells`: the most characters of a picture; `maxStride`: the most
-  // bytes a row of it can take.
-  TextPictures(size_t maxCells, size_t maxStride);
+  // `maxCells`: the most characters of a picture.
+  explicit TextPictures(size_t maxCells);
 
   // The picture of the `count` characters at `text` in `font`: rows
   // `firstRow` to firstRow + rows - 1 of their cells, `stride` bytes a row,
@@ -32,20 +31,28 @@ class TextPictures {
   struct Kept {
     uint64_t shape = 0;  // leading, firstRow, rows, stride and the text's length (Shape)
     const Font* font = nullptr;
-    uint64_t lastUse = 0;  // the least recently used picture gives way to a new one
+    uint64_t lastUse = 0;  // the least recently used picture of a set gives way to a new one
     std::string text;
     std::vector<uint8_t> picture;
   };
-  static constexpr size_t kKeptPictures = 16;
+  // Enough for the pictures a screen of lists draws while its bars run up
+  // and down: two lists of up to 100 names and the path line of each name.
+  // A text's hash picks one set of kWays pictures.
+  static constexpr size_t kSets = 64, kWays = 8;
+  // The pictures used last, the first cells of a new picture are taken
+  // from: a list's neighbouring names, the path line of the name before.
+  static constexpr size_t kRecent = 8;
 
   // Lays `kept`, taking its first `same` cells from `donor` when there is one.
   void lay(Kept& kept, const Kept* donor, size_t same);
+  void noteUse(size_t slot);
 
-  size_t maxStride_;
-  std::array<Kept, kKeptPictures> kept_;
-  // The hash of each kept picture's text, side by side for a quick search:
-  // most kept pictures differ in their text alone.
-  std::array<uint64_t, kKeptPictures> hashes_{};
+  std::array<Kept, kSets * kWays> kept_;
+  // The hash of each kept picture's text and shape, a set's side by
+  // side for a quick search.
+  std::array<uint64_t, kSets * kWays> hashes_{};
+  std::array<size_t, kRecent> recent_{};  // slots, in turn
+  size_t latest_ = 0;                     // the place of the latest
   uint64_t uses_ = 0;
   std::vector<const uint16_t*> glyphs_;  // the glyph rows of the cells being laid
 };

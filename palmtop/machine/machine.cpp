@@ -6,8 +6,19 @@
 namespace palmtop {
 
 namespace {
+
 Machine* pluggedIn = nullptr;
+
+[[noreturn]] void NoMachinePluggedIn() { throw std::logic_error("no palmtop is plugged in"); }
+
+// Out of the dispatch's way: a std::function takes its arguments by
+// reference, which would give every interrupt a local in memory and a
+// stack guard to check.
+[[gnu::noinline]] void ShowInterrupt(const Machine& machine, uint8_t vector, const Registers& registers) {
+  machine.beforeInterrupt(vector, registers);
 }
+
+}  // namespace
 
 Machine::Machine() { setEnvironment("COMSPEC", "D:\\DOS\\COMMAND.COM"); }
 
@@ -44,7 +55,8 @@ Machine* PlugIn(Machine* machine) {
 }
 
 Machine& CurrentMachine() {
-  if (!pluggedIn) throw std::logic_error("no palmtop is plugged in");
+  if (!pluggedIn) [[unlikely]]
+    NoMachinePluggedIn();
   return *pluggedIn;
 }
 
@@ -52,7 +64,8 @@ Machine& CurrentMachine() {
 
 void CallInterrupt(uint8_t vector, Registers& registers) {
   palmtop::Machine& machine = palmtop::CurrentMachine();
-  if (machine.beforeInterrupt) machine.beforeInterrupt(vector, registers);
+  if (machine.beforeInterrupt) [[unlikely]]
+    palmtop::ShowInterrupt(machine, vector, registers);
   switch (vector) {
     case 0x15: palmtop::HandleBiosInterrupt(machine, registers); break;
     case 0x16: palmtop::HandleKeyboardInterrupt(machine, registers); break;

@@ -250,5 +250,38 @@ TEST(GraphicsBytes, NarrowPicturesAtEveryOffsetMatchThePixelModel) {
   }
 }
 
+// Fills and texts of nine bytes or more go a word at a time, the words at
+// either end overlapping those between: every bit offset, spans either side
+// of a word's multiple and one ending at the screen's edge, in ink, paper
+// and exclusive-or, over what the steps before drew.
+TEST(GraphicsBytes, WideSpansAtEveryOffsetMatchThePixelModel) {
+  constexpr int kW = 640, kH = 12;
+  const char text[] = "C:\\ICONS\\ICON042.ICN";
+  const std::vector<uint8_t> codes(text, text + std::strlen(text));
+  GraphicsEngine g(kW, kH);
+  g.setVideoMode(GraphicsEngine::kGraphicsMode);
+  PixelModel model(kW, kH);
+  for (int x = 0; x < 16; ++x) {
+    for (int w : {65, 71, 72, 73, 135, 136, 137, 200, kW - x}) {
+      for (int kind = 0; kind < 3; ++kind) {
+        model.xorRule = kind == 2;
+        model.inkColor = kind != 1;
+        g.setReplaceRule(model.xorRule ? GraphicsEngine::kRuleXor : GraphicsEngine::kRuleNormal);
+        g.setColor(model.inkColor ? 1 : 0);
+        const int y = (x + w) % 3;
+        g.movePen(x, y);
+        g.rectangle(GraphicsEngine::kFillSolid, x + w - 1, y + 1 + kind);
+        model.rectangle(nullptr, x, y, x + w - 1, y + 1 + kind);
+        g.drawText(x + w - 64, y, text);
+        model.text(kFont10x11, x + w - 64, y, codes);
+        for (int py = 0; py < kH; ++py)
+          for (int px = 0; px < kW; ++px)
+            ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+                << w << " wide at " << x << ", kind " << kind << ", pixel " << px << "," << py;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palmtop
