@@ -7,6 +7,7 @@ build="${GLYPHARY_BUILD_DIR:-$here/build}"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DGLYPHARY_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 bash "$here/scripts/check-style.sh" "$build"
+bash "$here/scripts/check-includes.sh"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -17,3 +18,7 @@ cmake -S "$here" -B "$sanitized" -DGLYPHARY_SANITIZE=ON -DGLYPHARY_WINDOW=OFF -D
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 >/dev/null
 cmake --build "$sanitized" -j"$(nproc)"
 ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)" --timeout 300
+
+# The fuzz harnesses (tests/fuzz), built with clang in build-fuzz/, a few
+# seconds each over their seeds and what earlier runs found.
+bash "$here/scripts/fuzz.sh" 10

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "palmtop/machine/machine.h"
+#include "palmtop/machine/machine_profile.h"
 
 namespace palmtop {
 

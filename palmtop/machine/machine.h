@@ -12,14 +12,13 @@
 #include "palmtop/dos/dos_file_system.h"
 #include "palmtop/graphics/graphics_engine.h"
 #include "palmtop/machine/keyboard.h"
+#include "palmtop/machine/machine_profile.h"
 #include "palmtop/machine/speaker.h"
 #include "palmtop/machine/trace.h"
 #include "palmtop/machine/virtual_clock.h"
 #include "platform/machine_interface.h"
 
 namespace palmtop {
-
-enum class MachineProfile { Hp200Lx, Hp100Lx, Pc };
 
 struct Machine {
   MachineProfile profile = MachineProfile::Hp200Lx;

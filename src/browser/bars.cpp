@@ -5,6 +5,7 @@
 #include "browser/panes.h"
 #include "browser/scan.h"
 #include "platform/graphics.h"
+#include "screen/browse_mode.h"
 #include "toolkit/draw.h"
 
 uint8_t BrowseMode;
@@ -80,7 +81,7 @@ void ShortenText(Text& text, uint8_t limit) {
 
 void ShadeFilesList() {
   SelectGrayPattern();
-  MoveTo(57, 87);
+  MoveTo(kFilesListRect.x1, kFilesListRect.y1);
   UsePaper();
-  RectTo(202, 164, kFillPatterned);
+  RectTo(kFilesListRect.x2, kFilesListRect.y2, kFillPatterned);
 }

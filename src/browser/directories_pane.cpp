@@ -7,8 +7,9 @@
 #include "browser/panes.h"
 #include "browser/scan.h"
 #include "platform/dos.h"
-#include "shell/boxes.h"
-#include "shell/menu.h"
+#include "screen/boxes.h"
+#include "screen/browse_mode.h"
+#include "screen/menu.h"
 #include "toolkit/keys.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include "browser/scan.h"
 #include "platform/dos.h"
 #include "platform/speaker.h"
-#include "shell/boxes.h"
-#include "shell/menu.h"
+#include "screen/boxes.h"
+#include "screen/browse_mode.h"
+#include "screen/menu.h"
 #include "toolkit/keys.h"
 
 uint8_t SelectedDrive;

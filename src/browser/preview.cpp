@@ -4,20 +4,17 @@
 
 #include <cstring>
 
-#include "browser/bars.h"
 #include "browser/scan.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "screen/browse_mode.h"
 #include "toolkit/draw.h"
 
-uint8_t IconBuffer[kIconFileBytes];
+uint8_t IconBuffer[kIconFileSize];
 uint16_t BlockCount;
 uint8_t IconError;
 
 namespace {
-
-// The LxImage header of a 44 x 32 picture: words 1, 1, 44, 32.
-constexpr uint8_t kIconHeader[8] = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
 
 // One block of up to 200 bytes; BlockCount is 0 when the file cannot be
 // opened or read. The close's result is not kept: nothing is left pending.
@@ -25,15 +22,16 @@ void ReadIconBlock(const char* name) {
   uint16_t handle = 0;
   BlockCount = 0;
   if (DosOpen(name, kOpenReadOnly, handle) != 0) return;
-  DosRead(handle, IconBuffer, kIconFileBytes, BlockCount);
+  DosRead(handle, IconBuffer, kIconFileSize, BlockCount);
   DosClose(handle);
 }
 
-}  // namespace
-
+// True when the buffer holds a whole icon: 200 bytes with the 44 x 32 header.
 bool IsValidIcon(const uint8_t* block, uint16_t count) {
-  return count == kIconFileBytes && std::memcmp(block, kIconHeader, sizeof kIconHeader) == 0;
+  return count == kIconFileSize && std::memcmp(block, kIconHeader, sizeof kIconHeader) == 0;
 }
+
+}  // namespace
 
 void ShowIconPreview() {
   if (BrowseMode != kBrowsing) return;

@@ -16,11 +16,12 @@ uint8_t DirCount;
 uint8_t SelectedDir;
 int16_t FilesBarRow;
 int16_t DirsBarRow;
+
+namespace {
+
 int16_t ListIndex;
 DosSearchRecord FoundEntry;
 uint16_t EntryAttr;
-
-namespace {
 
 // Archive, directory and read-only: hidden and system icon files stay unseen.
 constexpr uint16_t kIconSearchMask = kAttrArchive | kAttrDirectory | kAttrReadOnly;
@@ -65,6 +66,25 @@ void CollectSubdirectories() {
   }
 }
 
+void DrawListEntry(NameList list) {
+  SelectFont(kFont64);
+  if (list == NameList::kFiles) {
+    DrawText(60, static_cast<int16_t>(11 * FilesBarRow), FileNames[ListIndex]);
+    ++FilesBarRow;
+  } else {
+    DrawText(300, static_cast<int16_t>(11 * DirsBarRow), DirNames[ListIndex]);
+    ++DirsBarRow;
+  }
+}
+
+// DrawListEntry for entries first to first + count - 1, from the list's bar row down.
+void DrawListEntries(NameList list, int16_t first, int16_t count) {
+  for (ListIndex = first; ListIndex < first + count; ++ListIndex) DrawListEntry(list);
+}
+
+// Clears the list area of the Files or the Directories list (names and bar).
+void ClearListArea(NameList list) { ClearRect(list == NameList::kFiles ? kFilesListRect : kDirectoriesListRect); }
+
 int16_t FirstWindowLength(uint8_t count) { return count < kVisibleRows ? count : kVisibleRows; }
 
 }  // namespace
@@ -93,29 +113,6 @@ void ScanDirectory() {
   NumberText(FileCount, WorkText);
   AppendText(WorkText, "  ");
   DrawText(kCountX, kCountY, WorkText);
-}
-
-void DrawListEntry(NameList list) {
-  SelectFont(kFont64);
-  if (list == NameList::kFiles) {
-    DrawText(60, static_cast<int16_t>(11 * FilesBarRow), FileNames[ListIndex]);
-    ++FilesBarRow;
-  } else {
-    DrawText(300, static_cast<int16_t>(11 * DirsBarRow), DirNames[ListIndex]);
-    ++DirsBarRow;
-  }
-}
-
-void DrawListEntries(NameList list, int16_t first, int16_t count) {
-  for (ListIndex = first; ListIndex < first + count; ++ListIndex) DrawListEntry(list);
-}
-
-void ClearListArea(NameList list) {
-  if (list == NameList::kFiles) {
-    ClearRect(57, 87, 202, 164);
-  } else {
-    ClearRect(297, 87, 444, 164);
-  }
 }
 
 namespace {

@@ -3,13 +3,17 @@
 
 #include <cstdint>
 
-#include "platform/machine_interface.h"
+#include "toolkit/draw.h"
 #include "toolkit/text.h"
 
 constexpr int kListLimit = 100;
 constexpr int kFirstListRow = 8;
 constexpr int kLastListRow = 14;
 constexpr int kVisibleRows = 7;
+
+// The list areas inside the Files and Directories frames: names and bar.
+constexpr ScreenRect kFilesListRect = {57, 87, 202, 164};
+constexpr ScreenRect kDirectoriesListRect = {297, 87, 444, 164};
 
 // The two name lists.
 enum class NameList : uint8_t { kFiles = 1, kDirectories = 2 };
@@ -23,16 +27,8 @@ extern uint8_t DirCount;
 extern uint8_t SelectedDir;
 extern int16_t FilesBarRow;
 extern int16_t DirsBarRow;
-extern int16_t ListIndex;
-extern DosSearchRecord FoundEntry;
-extern uint16_t EntryAttr;
 
 void ScanDirectory();
-void DrawListEntry(NameList list);
-// DrawListEntry for entries first to first + count - 1, from the list's bar row down.
-void DrawListEntries(NameList list, int16_t first, int16_t count);
-// Clears the list area of the Files or the Directories list (names and bar).
-void ClearListArea(NameList list);
 // Move the highlight of a list one entry up (the selection must be above 1)
 // or down (below the count). The bar moves within the seven-row window; on
 // the edge row the window scrolls by one entry instead, redrawing all seven

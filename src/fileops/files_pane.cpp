@@ -6,8 +6,8 @@
 #include "browser/preview.h"
 #include "browser/scan.h"
 #include "fileops/commands.h"
-#include "shell/boxes.h"
-#include "shell/menu.h"
+#include "screen/boxes.h"
+#include "screen/menu.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 

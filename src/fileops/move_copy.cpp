@@ -8,16 +8,16 @@
 #include "fileops/commands.h"
 #include "fileops/files_pane.h"
 #include "platform/dos.h"
-#include "shell/boxes.h"
-#include "shell/main_screen.h"
-#include "shell/startup.h"
+#include "screen/boxes.h"
+#include "screen/browse_mode.h"
+#include "screen/main_screen.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
 
-Text SourceDir;
-
 namespace {
+
+Text SourceDir;
 
 // The destination drive needs more than this many bytes free (an icon is 200).
 constexpr int32_t kFreeSpaceNeeded = 300;
@@ -107,67 +107,9 @@ void EraseMovedSource() {
   ShowWriteProtectedError();
 }
 
-// What follows the choice of the destination: the checks, the copy, the
-// erase of a Move, and the message of whatever failed.
-void CarryFile(bool moving) {
-  if (LastKey == kKeyF9) {
-    ReturnToSourceDir();
-    return;
-  }
-  if (!DestinationHasRoom()) {
-    ShowErrorBox({{265, 80, "Disk Full!!"}});
-    ReturnToSourceDir();
-    return;
-  }
-  SetSourcePath();
-  if (DestinationHoldsName()) {
-    ShowErrorBox({{170, 80, "File Cannot be copied onto itself!!"}});
-    return;
-  }
-  switch (CopyIconFile()) {
-    case kCopyDone:
-      if (moving) EraseMovedSource();
-      return;
-    case kSourceUnreadable: ShowCopyFailure("File cannot be read!"); break;
-    case kCopyFailed: ShowCopyFailure("Drive is write protected!"); break;
-  }
-  ReturnToSourceDir();
-}
-
-}  // namespace
-
-void MoveOrCopyIconFile() {
-  bool moving = LastKey == kKeyF3;
-  char directory[kDosPathLimit + 4];
-  DosCurrentDirectoryText(directory);
-  SetText(SourceDir, directory);
-  SetText(TargetName, FileNames[SelectedFile]);
-  ToggleSelectionBar(Pane::kFiles);
-  StartDestinationChoice(moving);
-  ChoiceState = kChoosingDirectory;  // the Directories pane comes first
-  ChooseDestination();
-  RestoreButtonsAndKeyBar();
-  CarryFile(moving);
-  BrowseMode = kBrowsing;
-  RefreshFilesPane();
-  // With the colon that stayed, the label reads "FileName:" again.
-  DrawText(56, 44, "FileName");
-}
-
-// Tab and Shift-Tab switch between the two panes; F10 merely enters the
-// same pane again.
-void ChooseDestination() {
-  do {
-    if (ChoiceState == kChoosingDrive) {
-      RunDrivePane();
-      ToggleSelectionBar(Pane::kDrive);
-    } else if (ChoiceState == kChoosingDirectory) {
-      RunDirectoriesPane();
-      ToggleSelectionBar(Pane::kDirectories);
-    }
-    StepChoiceState(kChoosingDirectory);
-  } while (LastKey != kKeyF8 && LastKey != kKeyF9);
-}
+// How a copy ended: done, refused because the source cannot be opened for
+// reading (nothing was created), or failed (the new file is removed again).
+enum CopyOutcome : uint8_t { kCopyDone, kSourceUnreadable, kCopyFailed };
 
 // Copies the file WorkText names into a new file TargetName in the current
 // directory. A copy that fails once the new file exists removes it again, so
@@ -195,4 +137,66 @@ CopyOutcome CopyIconFile() {
   }
   DosDelete(TargetName.chars);
   return kCopyFailed;
+}
+
+// What follows the choice of the destination: the checks, the copy, the
+// erase of a Move, and the message of whatever failed.
+void CarryFile(bool moving) {
+  if (LastKey == kKeyF9) {
+    ReturnToSourceDir();
+    return;
+  }
+  if (!DestinationHasRoom()) {
+    ShowErrorBox({{265, 80, "Disk Full!!"}});
+    ReturnToSourceDir();
+    return;
+  }
+  SetSourcePath();
+  if (DestinationHoldsName()) {
+    ShowErrorBox({{170, 80, "File Cannot be copied onto itself!!"}});
+    return;
+  }
+  switch (CopyIconFile()) {
+    case kCopyDone:
+      if (moving) EraseMovedSource();
+      return;
+    case kSourceUnreadable: ShowCopyFailure("File cannot be read!"); break;
+    case kCopyFailed: ShowCopyFailure("Drive is write protected!"); break;
+  }
+  ReturnToSourceDir();
+}
+
+// Tab and Shift-Tab switch between the two panes; F10 merely enters the
+// same pane again.
+void ChooseDestination() {
+  do {
+    if (ChoiceState == kChoosingDrive) {
+      RunDrivePane();
+      ToggleSelectionBar(Pane::kDrive);
+    } else if (ChoiceState == kChoosingDirectory) {
+      RunDirectoriesPane();
+      ToggleSelectionBar(Pane::kDirectories);
+    }
+    StepChoiceState(kChoosingDirectory);
+  } while (LastKey != kKeyF8 && LastKey != kKeyF9);
+}
+
+}  // namespace
+
+void MoveOrCopyIconFile() {
+  bool moving = LastKey == kKeyF3;
+  char directory[kDosPathLimit + 4];
+  DosCurrentDirectoryText(directory);
+  SetText(SourceDir, directory);
+  SetText(TargetName, FileNames[SelectedFile]);
+  ToggleSelectionBar(Pane::kFiles);
+  StartDestinationChoice(moving);
+  ChoiceState = kChoosingDirectory;  // the Directories pane comes first
+  ChooseDestination();
+  RestoreButtonsAndKeyBar();
+  CarryFile(moving);
+  BrowseMode = kBrowsing;
+  RefreshFilesPane();
+  // With the colon that stayed, the label reads "FileName:" again.
+  DrawText(56, 44, "FileName");
 }

@@ -8,8 +8,8 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/boxes.h"
-#include "shell/main_screen.h"
+#include "screen/boxes.h"
+#include "screen/main_screen.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 #include "toolkit/pictures.h"
@@ -17,14 +17,14 @@
 
 uint8_t NameFieldPos;
 
+namespace {
+
 // Bit (c mod 8) of byte (c div 8) is set for each character a name may hold:
 // ! # $ & - . 0-9 @ A-Z _ ` a-z ~ and 9Ch.
 const uint8_t AllowedNameChars[32] = {
     0x00, 0x00, 0x00, 0x00, 0x5A, 0x60, 0xFF, 0x03, 0xFF, 0xFF, 0xFF, 0x87, 0xFF, 0xFF, 0xFF, 0x47,
     0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
-
-namespace {
 
 constexpr uint8_t kNameLimit = 12;
 constexpr char kCursorBlock = '\xDB';
@@ -73,25 +73,6 @@ void RunButtonFocus(KeyCode enterKey) {
   } while (!EndsButtonFocus(LastKey));
 }
 
-void RunFieldFocus() {
-  DrawOkCancel();
-  ClipToNameField();
-  DrawNameWithCursor();
-  EditNameField();
-}
-
-void RunRenameChoice() {
-  do {
-    switch (ChoiceState) {
-      case kChoiceOk: RunButtonFocus(kKeyF8); break;
-      case kChoiceCancel: RunButtonFocus(kKeyF9); break;
-      case kChoiceField: RunFieldFocus(); break;
-      default: break;
-    }
-    StepChoiceState(kChoiceField);
-  } while (LastKey != kKeyF8 && LastKey != kKeyF9);
-}
-
 // A typed character; true when it ends the field (LastKey then says how).
 bool HandleTypedChar(uint8_t c) {
   if (IsAllowedNameChar(c) && NameFieldPos <= kNameLimit) {
@@ -124,8 +105,6 @@ bool HandleExtendedKey(uint8_t scanCode) {
   return true;
 }
 
-}  // namespace
-
 void EditNameField() {
   bool ended = false;
   do {
@@ -147,6 +126,27 @@ void EditNameField() {
   }
   LxSetClip(0, 0, 639, 199);
 }
+
+void RunFieldFocus() {
+  DrawOkCancel();
+  ClipToNameField();
+  DrawNameWithCursor();
+  EditNameField();
+}
+
+void RunRenameChoice() {
+  do {
+    switch (ChoiceState) {
+      case kChoiceOk: RunButtonFocus(kKeyF8); break;
+      case kChoiceCancel: RunButtonFocus(kKeyF9); break;
+      case kChoiceField: RunFieldFocus(); break;
+      default: break;
+    }
+    StepChoiceState(kChoiceField);
+  } while (LastKey != kKeyF8 && LastKey != kKeyF9);
+}
+
+}  // namespace
 
 void RenameIconFile() {
   OpenRenameDialog();

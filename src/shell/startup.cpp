@@ -8,9 +8,11 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/boxes.h"
-#include "shell/main_screen.h"
-#include "shell/menu.h"
+#include "screen/boxes.h"
+#include "screen/browse_mode.h"
+#include "screen/focus.h"
+#include "screen/main_screen.h"
+#include "screen/menu.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
@@ -41,8 +43,6 @@ void PassOverEmptyList() {
 // The target one on or one back; it may stand beyond either end.
 Focus StepFocus(int step) { return static_cast<Focus>(static_cast<uint8_t>(FocusTarget) + step); }
 
-}  // namespace
-
 bool CheckMachine() {
   uint16_t bx = 0;
   uint16_t cx = 0;
@@ -50,25 +50,31 @@ bool CheckMachine() {
   return bx == kPalmtopSignatureBx && cx == kPalmtopVersionCx;
 }
 
-int GlypharyMain() {
-  BrowseMode = kBrowsing;
-  if (!CheckMachine()) {
-    RefuseForeignMachine();
-    return 0;
-  }
-  EnterGraphics();
-  DrawFrame(kMainFrame, "Glyphary", 239);
-  DrawMainScreen();
+void RunAboutButton() {
   DrawButton(kMainButtonX, kAboutButtonY, kButtonFocused, "About");
+  do {
+    ReadKeyCode();
+    if (LastKey == kKeyMenu) RunMenu();
+    if (LastKey == kKeyEnter) LastKey = kKeyF7;
+    DispatchHelpAbout();
+    if (IsFileCommandKey(LastKey)) ShowSelectFileFirst();
+  } while (!LeavesFocusTarget(LastKey));
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonNormal, "About");
+}
+
+void RunQuitButton() {
+  DrawButton(kMainButtonX, kQuitButtonY, kButtonFocused, "Quit");
+  do {
+    ReadKeyCode();
+    if (LastKey == kKeyMenu) RunMenu();
+    DispatchHelpAbout();
+    if (IsFileCommandKey(LastKey)) {
+      ShowSelectFileFirst();
+    } else if (LastKey == kKeyEnter) {
+      LastKey = kKeyF10;
+    }
+  } while (!LeavesFocusTarget(LastKey));
   DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
-  DrawFunctionKeyBar();
-  ScanDirectory();
-  FocusTarget = Focus::kAbout;
-  SelectedDrive = 1;
-  DriveBarRow = kFirstListRow;
-  RunFocusLoop();
-  LxSetVideoMode(kVideoText);
-  return 0;
 }
 
 void RunFocusLoop() {
@@ -106,29 +112,25 @@ void RunFocusLoop() {
   } while (LastKey != kKeyF10);
 }
 
-void RunAboutButton() {
-  DrawButton(kMainButtonX, kAboutButtonY, kButtonFocused, "About");
-  do {
-    ReadKeyCode();
-    if (LastKey == kKeyMenu) RunMenu();
-    if (LastKey == kKeyEnter) LastKey = kKeyF7;
-    DispatchHelpAbout();
-    if (IsFileCommandKey(LastKey)) ShowSelectFileFirst();
-  } while (!LeavesFocusTarget(LastKey));
-  DrawButton(kMainButtonX, kAboutButtonY, kButtonNormal, "About");
-}
+}  // namespace
 
-void RunQuitButton() {
-  DrawButton(kMainButtonX, kQuitButtonY, kButtonFocused, "Quit");
-  do {
-    ReadKeyCode();
-    if (LastKey == kKeyMenu) RunMenu();
-    DispatchHelpAbout();
-    if (IsFileCommandKey(LastKey)) {
-      ShowSelectFileFirst();
-    } else if (LastKey == kKeyEnter) {
-      LastKey = kKeyF10;
-    }
-  } while (!LeavesFocusTarget(LastKey));
+int GlypharyMain() {
+  BrowseMode = kBrowsing;
+  if (!CheckMachine()) {
+    RefuseForeignMachine();
+    return 0;
+  }
+  EnterGraphics();
+  DrawFrame(kMainFrame, "Glyphary", 239);
+  DrawMainScreen();
+  DrawButton(kMainButtonX, kAboutButtonY, kButtonFocused, "About");
   DrawButton(kMainButtonX, kQuitButtonY, kButtonNormal, "Quit");
+  DrawFunctionKeyBar();
+  ScanDirectory();
+  FocusTarget = Focus::kAbout;
+  SelectedDrive = 1;
+  DriveBarRow = kFirstListRow;
+  RunFocusLoop();
+  LxSetVideoMode(kVideoText);
+  return 0;
 }

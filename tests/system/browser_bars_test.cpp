@@ -8,6 +8,7 @@
 #include "browser_support.h"
 #include "case_name.h"
 #include "platform/dos.h"
+#include "screen/browse_mode.h"
 
 namespace browser_test {
 namespace {

@@ -8,7 +8,8 @@
 #include "browser_support.h"
 #include "case_name.h"
 #include "platform/dos.h"
-#include "shell/startup.h"
+#include "screen/browse_mode.h"
+#include "screen/focus.h"
 #include "toolkit/keys.h"
 
 namespace browser_test {

@@ -9,7 +9,7 @@
 #include "case_name.h"
 #include "fileops/files_pane.h"
 #include "golden.h"
-#include "shell/startup.h"
+#include "screen/focus.h"
 #include "toolkit/keys.h"
 
 namespace browser_test {

@@ -4,7 +4,7 @@
 
 #include "browser_support.h"
 #include "case_name.h"
-#include "shell/startup.h"
+#include "screen/focus.h"
 
 namespace browser_test {
 namespace {

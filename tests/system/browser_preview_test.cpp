@@ -2,11 +2,11 @@
 // and that every call reads the file again.
 #include <gtest/gtest.h>
 
-#include "browser/bars.h"
 #include "browser/preview.h"
 #include "browser/scan.h"
 #include "browser_support.h"
 #include "case_name.h"
+#include "screen/browse_mode.h"
 
 namespace browser_test {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "browser/bars.h"
 #include "glyphary_run.h"
+#include "screen/browse_mode.h"
 #include "toolkit_support.h"
 
 namespace browser_test {

@@ -166,7 +166,7 @@ const std::string kLongestSettings = [] {
 }();
 
 const CommandLineCase kCommandLineCases[] = {
-    {"Version", {"--version"}, "", "", 0, "glyphary 1.0.0"},
+    {"Version", {"--version"}, "", "", 0, "glyphary " GLYPHARY_VERSION},
     {"Help", {"--help"}, "", "", 0, "usage: glyphary [OPTIONS] [PATH]"},
     {"ShortHelp", {"-h", "--keys", "gone"}, "", "", 0, "usage: glyphary [OPTIONS] [PATH]"},
     {"OptionEqualsValue", {"--drive=C=icons", "--start=C:\\SUB", "--keys=quit"}, "", "", 0, ""},

@@ -7,7 +7,7 @@
 #include "browser/scan.h"
 #include "case_name.h"
 #include "fileops_support.h"
-#include "shell/startup.h"
+#include "screen/focus.h"
 #include "toolkit/keys.h"
 
 namespace fileops_test {

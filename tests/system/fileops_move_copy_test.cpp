@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "browser/bars.h"
 #include "browser/scan.h"
 #include "browser_support.h"
 #include "case_name.h"
 #include "fileops_support.h"
+#include "screen/browse_mode.h"
 #include "toolkit/keys.h"
 
 namespace fileops_test {

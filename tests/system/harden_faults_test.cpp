@@ -22,7 +22,8 @@
 #include "harden_support.h"
 #include "palmtop/dos/dos_faults.h"
 #include "platform/dos.h"
-#include "shell/startup.h"
+#include "screen/browse_mode.h"
+#include "screen/focus.h"
 
 namespace harden_test {
 namespace {

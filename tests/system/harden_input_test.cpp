@@ -18,6 +18,7 @@
 #include "browser/preview.h"
 #include "browser/scan.h"
 #include "harden_support.h"
+#include "platform/icon_format.h"
 #include "toolkit/text.h"
 
 namespace harden_test {
@@ -54,12 +55,11 @@ class IconLengths : public HardenRun {
 
   void SetUp() override {
     std::mt19937 random(20261222);
-    const uint8_t header[8] = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
     for (int length = 0; length <= kLongest; ++length) {
       std::vector<uint8_t> bytes(length);
       for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
       if (length % 2 == 1) {
-        for (int i = 0; i < 8 && i < length; ++i) bytes[i] = header[i];
+        for (int i = 0; i < kIconHeaderSize && i < length; ++i) bytes[i] = kIconHeader[i];
       }
       char name[32];  // room for any int, so that nothing is cut
       std::snprintf(name, sizeof name, "D%d/L%03d.ICN", length / kPerDirectory, length);
@@ -73,13 +73,13 @@ class IconLengths : public HardenRun {
   void checkPreview(const palmtop::GraphicsEngine& screen) {
     int length = std::atoi(FileNames[SelectedFile].chars + 1);
     const std::vector<uint8_t>& bytes = contents[length];
-    bool valid = length >= 200 && length % 2 == 1;
+    bool valid = length >= kIconFileSize && length % 2 == 1;
     SCOPED_TRACE(FileNames[SelectedFile].chars);
     ASSERT_EQ(IconError, valid ? 0 : 1);
     ASSERT_EQ(ScreenShowsText(screen, valid ? 507 : 495, 155, 0x0808, true, valid ? "Icon" : "*ERROR*"), true);
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 44; ++x) {
-        bool ink = valid && (bytes[8 + 6 * y + x / 8] & (0x80 >> (x % 8))) != 0;
+    for (int y = 0; y < kIconHeight; ++y) {
+      for (int x = 0; x < kIconWidth; ++x) {
+        bool ink = valid && (bytes[kIconHeaderSize + kIconBytesPerRow * y + x / 8] & (0x80 >> (x % 8))) != 0;
         ASSERT_EQ(screen.pixel(501 + x, 114 + y), ink) << x << "," << y;
       }
     }

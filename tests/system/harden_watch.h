@@ -32,7 +32,8 @@
 #include "browser/panes.h"
 #include "browser/scan.h"
 #include "palmtop/machine/machine.h"
-#include "shell/startup.h"
+#include "screen/browse_mode.h"
+#include "screen/focus.h"
 
 namespace harden_test {
 

@@ -9,7 +9,8 @@
 #include "browser/scan.h"
 #include "case_name.h"
 #include "golden.h"
-#include "shell/startup.h"
+#include "screen/focus.h"
+#include "screen/main_screen.h"
 #include "shell_support.h"
 
 namespace {

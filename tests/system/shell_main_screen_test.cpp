@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "golden.h"
-#include "shell/main_screen.h"
+#include "screen/main_screen.h"
 #include "shell_support.h"
 #include "toolkit_support.h"
 

@@ -1,12 +1,12 @@
 // The menu bar and its pull-down.
 #include <gtest/gtest.h>
 
-#include "browser/bars.h"
 #include "case_name.h"
 #include "golden.h"
-#include "shell/main_screen.h"
-#include "shell/menu.h"
-#include "shell/startup.h"
+#include "screen/browse_mode.h"
+#include "screen/focus.h"
+#include "screen/main_screen.h"
+#include "screen/menu.h"
 #include "shell_support.h"
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "glyphary_run.h"
-#include "shell/startup.h"
+#include "screen/main_screen.h"
 
 class ShellRun : public ::testing::Test {
  protected:

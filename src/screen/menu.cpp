@@ -1,15 +1,17 @@
-#include "shell/menu.h"
+#include "screen/menu.h"
 
-#include "browser/bars.h"
 #include "platform/graphics.h"
-#include "shell/startup.h"
+#include "screen/browse_mode.h"
+#include "screen/focus.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 #include "toolkit/widgets.h"
 
-uint8_t MenuDone;
-
 namespace {
+
+// 1 once the key just read ends the loop that reads keys for the bar or the
+// pull-down, 0 while it goes on.
+uint8_t MenuDone;
 
 // The screen under the bar, (0,3)-(639,26), and under the pull-down,
 // (0,22)-(167,145), kept while the menu is open.
@@ -61,11 +63,12 @@ KeyCode HighlightedItemCode() {
   return item ? item->code : KeyCode{kKeyNone};
 }
 
-bool ClosesMenuBar(KeyCode key) {
+// The keys that end the menu: the menu key and Esc close it, the function
+// keys of its items choose one.
+bool ClosesMenu(KeyCode key) {
   switch (key) {
     case kKeyMenu:
     case kKeyEsc:
-    case kKeyEnter:
     case kKeyF10:
     case kKeyF1:
     case kKeyF2:
@@ -77,6 +80,19 @@ bool ClosesMenuBar(KeyCode key) {
     default: return false;
   }
 }
+
+void ToggleMenuHighlight() {
+  const MenuItem* item = HighlightedItem();
+  if (!item) return;
+  UseInk();
+  LxSetReplaceRule(kRuleXor);
+  MoveTo(item->x1, item->y1);
+  RectTo(item->x2, item->y2, kFillSolid);
+  LxSetReplaceRule(kRuleNormal);
+}
+
+// Left and Right end the loop too, to move along the bar.
+void CheckMenuExitKey() { MenuDone = ClosesMenu(LastKey) || LastKey == kKeyLeft || LastKey == kKeyRight ? 1 : 0; }
 
 // The file commands are shown greyed when no file is selected: outside the
 // Files list, and while a Move destination is chosen.
@@ -170,35 +186,7 @@ void RunMenu() {
       ToggleMenuHighlight();
       ++ChoiceState;
     }
-  } while (!ClosesMenuBar(LastKey));
+  } while (LastKey == kKeyLeft || LastKey == kKeyRight);
   ClearRect(1, 4, 639, 26);
   LxPutImage(0, 3, MenuBarBuffer);
-}
-
-void ToggleMenuHighlight() {
-  const MenuItem* item = HighlightedItem();
-  if (!item) return;
-  UseInk();
-  LxSetReplaceRule(kRuleXor);
-  MoveTo(item->x1, item->y1);
-  RectTo(item->x2, item->y2, kFillSolid);
-  LxSetReplaceRule(kRuleNormal);
-}
-
-void CheckMenuExitKey() {
-  switch (LastKey) {
-    case kKeyMenu:
-    case kKeyEsc:
-    case kKeyLeft:
-    case kKeyRight:
-    case kKeyF10:
-    case kKeyF1:
-    case kKeyF2:
-    case kKeyF3:
-    case kKeyF4:
-    case kKeyF5:
-    case kKeyF6:
-    case kKeyF7: MenuDone = 1; break;
-    default: MenuDone = 0; break;
-  }
 }

@@ -13,8 +13,6 @@ struct MessageLine {
 
 void ShowHelp();
 void ShowAbout();
-void OpenErrorBox();
-void CloseMessageBox();
 // Removes a small dialog (the error box, Delete, Rename), puts back the
 // screen under it and the main key labels.
 void CloseDialog();

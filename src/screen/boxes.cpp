@@ -1,8 +1,8 @@
-#include "shell/boxes.h"
+#include "screen/boxes.h"
 
 #include "platform/graphics.h"
 #include "platform/speaker.h"
-#include "shell/main_screen.h"
+#include "screen/main_screen.h"
 #include "toolkit/draw.h"
 #include "toolkit/keys.h"
 #include "toolkit/pictures.h"
@@ -31,6 +31,21 @@ void Beep() {
   SpeakerOn(kBeepHertz);
   DelayMilliseconds(kBeepMilliseconds);
   SpeakerOff();
+}
+
+void OpenErrorBox() {
+  SaveDialogArea();
+  DrawFrame(kSmallFrame, "*Error*", 280);
+  DrawOkKeyLabel();
+  DrawButton(279, 120, kButtonFocused, "OK");
+  DrawWarningPicture(90, 65);
+  SelectFont(kFont64);  // ready for the caller's lines, in ink
+}
+
+void CloseMessageBox() {
+  Beep();
+  WaitForOk();
+  CloseDialog();
 }
 
 }  // namespace
@@ -84,21 +99,6 @@ void ShowAbout() {
   ClearRect(FrameExtent(kMainFrame));
   RestoreDialogArea();
   DrawFunctionKeyBar();
-}
-
-void OpenErrorBox() {
-  SaveDialogArea();
-  DrawFrame(kSmallFrame, "*Error*", 280);
-  DrawOkKeyLabel();
-  DrawButton(279, 120, kButtonFocused, "OK");
-  DrawWarningPicture(90, 65);
-  SelectFont(kFont64);  // ready for the caller's lines, in ink
-}
-
-void CloseMessageBox() {
-  Beep();
-  WaitForOk();
-  CloseDialog();
 }
 
 void CloseDialog() {

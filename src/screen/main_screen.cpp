@@ -1,4 +1,4 @@
-#include "shell/main_screen.h"
+#include "screen/main_screen.h"
 
 #include "toolkit/draw.h"
 
