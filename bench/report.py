@@ -70,7 +70,7 @@ def main():
     start = runs.get("BM_StartUp")
     hello = runs.get("BM_StartHello")
     if start and hello:
-        ratio("Start-up to the first key wait / hello", seconds(start), seconds(hello), None)
+        ratio("Start-up to the first key wait / hello", seconds(start), seconds(hello), 3)
     peak = runs.get("BM_PeakResident/iterations:3")
     if peak:
         kib = peak["peak_kib"]
