@@ -17,8 +17,6 @@ helpers="$2/tests/window"
 # shellcheck source=../window/session.sh
 source "$helpers/session.sh"
 need_window_tools xwininfo xprop openbox
-# The options that came with the command line's rewrite; until then their parts are left out.
-has_option() { "$glyphary" --help | grep -q -- "$1"; }
 start_display 1366x768
 start_window_manager
 
@@ -68,7 +66,7 @@ finish() {  # finish WHAT: F10 ends the run with status 0
 }
 
 mkdir "$work/shots"
-if has_option --capture-dir; then start --capture-dir "$work/shots"; else start; fi
+start --capture-dir "$work/shots"
 expect_geometry "$window" "- - 1280 400" "fitted"
 expect_window "$pid" "$window" "$work/first.pbm" 2
 echo "fitted: the window opens whole on the screen at scale 2"
@@ -81,40 +79,32 @@ for round in 1 2; do
   expect_window "$pid" "$window" "$work/first.pbm" 2
 done
 echo "Alt+Enter: the full screen and back, twice; the palmtop saw no key"
-if has_option --capture-dir; then
-  xdotool key F12
-  for _ in $(seq 50); do
-    compgen -G "$work/shots/glyphary-*.png" >/dev/null && break
-    sleep 0.1
-  done
-  shot="$(compgen -G "$work/shots/glyphary-*.png" | head -n1)" || fail "F12 wrote nothing into the capture directory"
-  grep -q "screenshot written to $shot" "$work/errors" || fail "F12 did not name $shot"
-  compgen -G "$work/glyphary-*.png" >/dev/null && fail "F12 wrote into the current directory"
-  echo "F12 with --capture-dir: ${shot#"$work"/}"
-  # A screenshot that cannot be written: the title says so for a few seconds, standard error with the reason.
-  rm -r "$work/shots"
-  xdotool key F12
-  expect_title "$window" "Glyphary: no screenshot (No such file or directory)" "F12 into a removed directory"
-  grep -q "cannot write $work/shots/glyphary-.*\.png: No such file or directory" "$work/errors" ||
-    fail "F12 into a removed directory did not give the reason on standard error"
-  expect_title "$window" "Glyphary" "the title after the notice"
-  echo "F12 into a removed directory: said in the title, and then the title is back"
-else
-  echo "skipped: F12 with --capture-dir (this glyphary has no --capture-dir)"
-fi
+xdotool key F12
+for _ in $(seq 50); do
+  compgen -G "$work/shots/glyphary-*.png" >/dev/null && break
+  sleep 0.1
+done
+shot="$(compgen -G "$work/shots/glyphary-*.png" | head -n1)" || fail "F12 wrote nothing into the capture directory"
+grep -q "screenshot written to $shot" "$work/errors" || fail "F12 did not name $shot"
+compgen -G "$work/glyphary-*.png" >/dev/null && fail "F12 wrote into the current directory"
+echo "F12 with --capture-dir: ${shot#"$work"/}"
+# A screenshot that cannot be written: the title says so for a few seconds, standard error with the reason.
+rm -r "$work/shots"
+xdotool key F12
+expect_title "$window" "Glyphary: no screenshot (No such file or directory)" "F12 into a removed directory"
+grep -q "cannot write $work/shots/glyphary-.*\.png: No such file or directory" "$work/errors" ||
+  fail "F12 into a removed directory did not give the reason on standard error"
+expect_title "$window" "Glyphary" "the title after the notice"
+echo "F12 into a removed directory: said in the title, and then the title is back"
 finish "fitted"
 
-if has_option --fullscreen; then
-  start --fullscreen
-  expect_geometry "$window" "0 0 1366 768" "--fullscreen"
-  expect_window "$pid" "$window" "$work/first.pbm" fit
-  xdotool key alt+Return
-  expect_geometry "$window" "- - 1280 400" "--fullscreen, then Alt+Enter"
-  finish "--fullscreen"
-  echo "--fullscreen covers the screen; Alt+Enter gives the fitted window"
-else
-  echo "skipped: --fullscreen (this glyphary has no --fullscreen)"
-fi
+start --fullscreen
+expect_geometry "$window" "0 0 1366 768" "--fullscreen"
+expect_window "$pid" "$window" "$work/first.pbm" fit
+xdotool key alt+Return
+expect_geometry "$window" "- - 1280 400" "--fullscreen, then Alt+Enter"
+finish "--fullscreen"
+echo "--fullscreen covers the screen; Alt+Enter gives the fitted window"
 
 # --scale fit: the largest scale in eighths that fits (17/8 here), kept when the window is resized.
 start --scale fit
