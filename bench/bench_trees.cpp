@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/icon_format.h"
+
 namespace bench {
 
 namespace fs = std::filesystem;
@@ -18,8 +20,8 @@ namespace {
 
 // The 200 bytes of a valid icon: the 44 x 32 header, then the picture.
 std::vector<uint8_t> IconBytes(uint8_t rowByte) {
-  std::vector<uint8_t> bytes = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
-  bytes.resize(200, rowByte);
+  std::vector<uint8_t> bytes(std::begin(kIconHeader), std::end(kIconHeader));
+  bytes.resize(kIconFileSize, rowByte);
   return bytes;
 }
 

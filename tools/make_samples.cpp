@@ -10,18 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "icon.h"
 #include "toolkit/pictures.h"
 
 namespace {
 
-constexpr int kIconWidth = 44, kIconHeight = 32, kIconBytesPerRow = 6;
-constexpr uint8_t kIconHeader[8] = {1, 0, 1, 0, kIconWidth, 0, kIconHeight, 0};
-
-// A 44 x 32 one-bit picture to draw on.
-class Icon {
+// An icon drawn on, clipped to its 44 x 32.
+class Drawing {
  public:
   void plot(int x, int y) {
-    if (x >= 0 && x < kIconWidth && y >= 0 && y < kIconHeight) ink_[y][x] = true;
+    if (x >= 0 && x < kIconWidth && y >= 0 && y < kIconHeight) picture_.set(x, y, true);
   }
   void line(int x1, int y1, int x2, int y2) {
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
@@ -72,26 +70,16 @@ class Icon {
   }
 
   std::vector<uint8_t> fileBytes() const {
-    std::vector<uint8_t> bytes(kIconHeader, kIconHeader + sizeof kIconHeader);
-    for (int y = 0; y < kIconHeight; ++y) {
-      for (int column = 0; column < kIconBytesPerRow; ++column) {
-        uint8_t byte = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-          int x = column * 8 + bit;
-          if (x < kIconWidth && ink_[y][x]) byte |= static_cast<uint8_t>(0x80 >> bit);
-        }
-        bytes.push_back(byte);
-      }
-    }
-    return bytes;
+    const auto bytes = picture_.fileBytes();
+    return {bytes.begin(), bytes.end()};
   }
 
  private:
-  bool ink_[kIconHeight][kIconWidth] = {};
+  icn::Icon picture_;
 };
 
-Icon House() {
-  Icon icon;
+Drawing House() {
+  Drawing icon;
   icon.line(4, 15, 21, 2);  // the roof
   icon.line(21, 2, 38, 15);
   icon.line(4, 15, 38, 15);
@@ -104,8 +92,8 @@ Icon House() {
   return icon;
 }
 
-Icon Clock() {
-  Icon icon;
+Drawing Clock() {
+  Drawing icon;
   icon.circle(21, 16, 14);
   icon.circle(21, 16, 13);
   for (int hour = 0; hour < 12; ++hour) {
@@ -120,8 +108,8 @@ Icon Clock() {
   return icon;
 }
 
-Icon Letter() {
-  Icon icon;
+Drawing Letter() {
+  Drawing icon;
   icon.frame(3, 7, 40, 28);
   icon.line(3, 7, 21, 20);  // the flap
   icon.line(40, 7, 22, 20);
@@ -130,8 +118,8 @@ Icon Letter() {
   return icon;
 }
 
-Icon Dice() {
-  Icon icon;
+Drawing Dice() {
+  Drawing icon;
   icon.frame(4, 6, 22, 24);
   icon.frame(24, 10, 40, 26);
   for (int x : {8, 13, 18}) icon.fill(x - 1, 10 + (x - 8), x, 11 + (x - 8));  // three, corner to corner
@@ -142,8 +130,8 @@ Icon Dice() {
 }
 
 // The hourglass is 21 x 26: centred on an icon's 44 x 32.
-Icon Hourglass() {
-  Icon icon;
+Drawing Hourglass() {
+  Drawing icon;
   icon.put((kIconWidth - 21) / 2, (kIconHeight - 26) / 2, HourglassPicture);
   return icon;
 }

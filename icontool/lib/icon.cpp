@@ -23,7 +23,7 @@ void Icon::set(int x, int y, bool ink) {
 
 std::array<uint8_t, kIconFileSize> Icon::fileBytes() const {
   std::array<uint8_t, kIconFileSize> bytes{};
-  std::copy(kIconHeader.begin(), kIconHeader.end(), bytes.begin());
+  std::copy(std::begin(kIconHeader), std::end(kIconHeader), bytes.begin());
   std::copy(rows_.begin(), rows_.end(), bytes.begin() + kIconHeaderSize);
   return bytes;
 }
@@ -41,7 +41,7 @@ std::string IconProblem(const uint8_t* bytes, size_t size) {
   }
   static const char* const kFields[] = {"first header word", "second header word", "width", "height"};
   for (size_t field = 0; field < 4; ++field) {
-    uint16_t expected = Word(kIconHeader.data(), field * 2), found = Word(bytes, field * 2);
+    uint16_t expected = Word(kIconHeader, field * 2), found = Word(bytes, field * 2);
     if (found != expected) {
       return std::string(kFields[field]) + " is " + std::to_string(found) + ", not " + std::to_string(expected);
     }

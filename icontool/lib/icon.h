@@ -1,6 +1,4 @@
-// The icon file: an 8-byte picture header (words 1, 1, 44, 32, little-endian)
-// and 32 rows of 6 bytes, top row first, most significant bit leftmost,
-// 1 = ink. The four lowest bits of each row's last byte lie beyond the width.
+// The icon file, as src/platform/icon_format.h lays it out, on the host.
 #pragma once
 
 #include <array>
@@ -9,18 +7,21 @@
 #include <string>
 
 #include "input_file.h"
+#include "src/platform/icon_format.h"
 
 namespace icn {
 
-constexpr int kIconWidth = 44;
-constexpr int kIconHeight = 32;
-constexpr int kIconBytesPerRow = 6;
-constexpr size_t kIconHeaderSize = 8;
-constexpr size_t kIconFileSize = kIconHeaderSize + kIconBytesPerRow * kIconHeight;  // 200
+// The format's constants under the host tool's name too (icn::kIconWidth).
+using ::kIconBytesPerRow;
+using ::kIconFileSize;
+using ::kIconHeader;
+using ::kIconHeaderSize;
+using ::kIconHeight;
+using ::kIconWidth;
 // The most of an icon file read from a pipe: past it, the input is refused.
 constexpr size_t kMaxIconStreamBytes = 128 << 20;
-constexpr std::array<uint8_t, kIconHeaderSize> kIconHeader = {1, 0, 1, 0, kIconWidth, 0, kIconHeight, 0};
 
+// A 44 x 32 picture as its file holds it: rows of whole bytes, pad bits zero.
 class Icon {
  public:
   bool ink(int x, int y) const { return (rows_[y * kIconBytesPerRow + x / 8] >> (7 - x % 8)) & 1; }

@@ -23,7 +23,7 @@ Icon Filled(bool ink) {
 }
 
 std::vector<uint8_t> WithHeader(std::vector<uint8_t> rows) {
-  rows.insert(rows.begin(), kIconHeader.begin(), kIconHeader.end());
+  rows.insert(rows.begin(), std::begin(kIconHeader), std::end(kIconHeader));
   return rows;
 }
 

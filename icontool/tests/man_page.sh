@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The man page renders without a warning from groff, and describes every
-# command and option that the tool's --help names.
+# The man page, as the build configures it, renders without a warning from
+# groff, is of the tool's version, and describes every command and option
+# that the tool's --help names.
 # Usage: man_page.sh GLYPHARY_ICN ICONTOOL_SOURCE BUILD_DIR
 set -euo pipefail
 tool="$1"
-page="$2/glyphary-icn.1"
+page="$3/icontool/glyphary-icn.1"
 if ! command -v groff >/dev/null || ! command -v man >/dev/null; then
   echo "SKIP: needs groff and man (apt-get install groff-base man-db)"
   exit 77
@@ -17,7 +18,8 @@ if ! grep -q '^NAME' <<<"$text" || ! grep -q 'glyphary-icn - convert, check, sho
   echo "$text" | head
   exit 1
 fi
-grep -q 'glyphary-icn 1.0.0' <<<"$text" || { echo "FAIL: the page names another version"; exit 1; }
+version="$("$tool" --version)"
+grep -qF "$version" <<<"$text" || { echo "FAIL: the page names another version than $version"; exit 1; }
 echo "ok   the page renders"
 
 wide="$(MANWIDTH=400 man -l "$page" 2>&1)"

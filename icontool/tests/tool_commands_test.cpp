@@ -177,7 +177,7 @@ TEST(ToolThumbnail, ScalesDownBelowTheIconsWidthKeepingTheAspect) {
 }
 
 TEST(ToolVersionAndHelp, PrintAndSucceed) {
-  EXPECT_EQ(RunTool({"--version"}).out, "glyphary-icn 1.0.0\n");
+  EXPECT_EQ(RunTool({"--version"}).out, "glyphary-icn " GLYPHARY_VERSION "\n");
   for (const char* command : {"to-png", "from-image", "check", "show", "sheet", "thumbnail"}) {
     // The help wins wherever it stands, over any other word of the line.
     for (const std::vector<std::string>& words :

@@ -452,7 +452,7 @@ TEST(ToolPipes, ReadPicturesAndIconsWithTheBoundOfFiles) {
   }
   EXPECT_EQ(test::ReadPngGray(dir / "good.png").width, 0u);  // nothing else was written
   std::vector<uint8_t> small = test::ReadBytes(dir / "small.ICN");
-  ASSERT_EQ(small.size(), kIconFileSize);
+  ASSERT_EQ(small.size(), static_cast<size_t>(kIconFileSize));
   EXPECT_EQ(small[kIconHeaderSize + 16 * kIconBytesPerRow + 1], 0xFF);  // the black left half, centred
   // The picture was refused after 128 MiB, not read whole.
   EXPECT_LT(test::PeakChildResidentKiB(), 300 << 10);

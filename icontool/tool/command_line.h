@@ -15,7 +15,6 @@ constexpr int kExitBadInput = 1;  // some input or output failed; the others wer
 constexpr int kExitUsage = 2;
 
 constexpr const char* kProgram = "glyphary-icn";
-constexpr const char* kVersion = "1.0.0";
 
 // "glyphary-icn: MESSAGE" on standard error, on one line: control
 // characters and bytes that are not UTF-8 escaped as in ShownName.

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     return icn::kExitOk;
   }
   if (!std::strcmp(name, "--version")) {
-    std::cout << icn::kProgram << " " << icn::kVersion << "\n";
+    std::cout << icn::kProgram << " " GLYPHARY_VERSION "\n";  // the project's version, from the build
     return icn::kExitOk;
   }
   for (const Command& command : kCommands) {

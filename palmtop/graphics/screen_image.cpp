@@ -23,6 +23,30 @@ void IgnoreFlush(png_structp) {}
 
 void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
+// Writes the screen through libpng into *out; false when libpng stopped
+// with an error. Its errors longjmp back to the setjmp here, so this frame
+// holds nothing with a destructor: the caller owns the row and the output.
+bool WritePngImage(png_structp writer, png_infop info, const GraphicsEngine& graphics, int scale, uint8_t* row,
+                   std::vector<uint8_t>* out) {
+  if (setjmp(png_jmpbuf(writer))) return false;
+  uint32_t width = static_cast<uint32_t>(graphics.width()) * scale;
+  uint32_t height = static_cast<uint32_t>(graphics.height()) * scale;
+  png_set_write_fn(writer, out, AppendToVector, IgnoreFlush);
+  png_set_IHDR(writer, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(writer, info);
+  // One-bit grayscale: 0 is black, so ink bits are written as 0.
+  for (int y = 0; y < graphics.height(); ++y) {
+    std::fill(row, row + (width + 7) / 8, 0);
+    for (uint32_t x = 0; x < width; ++x) {
+      if (!graphics.pixel(static_cast<int>(x / scale), y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    for (int copy = 0; copy < scale; ++copy) png_write_row(writer, row);
+  }
+  png_write_end(writer, nullptr);
+  return true;
+}
+
 bool EndsWithPng(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -62,32 +86,12 @@ std::vector<uint8_t> EncodePbm(const GraphicsEngine& graphics) {
 
 std::vector<uint8_t> EncodePng(const GraphicsEngine& graphics, int scale) {
   scale = std::clamp(scale, 1, kMaxPngScale);
-  uint32_t width = static_cast<uint32_t>(graphics.width()) * scale;
-  uint32_t height = static_cast<uint32_t>(graphics.height()) * scale;
-
   std::vector<uint8_t> png;
+  std::vector<uint8_t> row((static_cast<size_t>(graphics.width()) * scale + 7) / 8);
   png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, nullptr);
   png_infop info = writer ? png_create_info_struct(writer) : nullptr;
   // Only running out of memory can stop the encoder: the result is then empty.
-  std::vector<uint8_t> row((width + 7) / 8);
-  if (!info || setjmp(png_jmpbuf(writer))) {
-    png_destroy_write_struct(&writer, &info);
-    png.clear();
-    return png;
-  }
-  png_set_write_fn(writer, &png, AppendToVector, IgnoreFlush);
-  png_set_IHDR(writer, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(writer, info);
-  // One-bit grayscale: 0 is black, so ink bits are written as 0.
-  for (int y = 0; y < graphics.height(); ++y) {
-    std::fill(row.begin(), row.end(), 0);
-    for (uint32_t x = 0; x < width; ++x) {
-      if (!graphics.pixel(static_cast<int>(x / scale), y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-    for (int copy = 0; copy < scale; ++copy) png_write_row(writer, row.data());
-  }
-  png_write_end(writer, nullptr);
+  if (!info || !WritePngImage(writer, info, graphics, scale, row.data(), &png)) png.clear();
   png_destroy_write_struct(&writer, &info);
   return png;
 }

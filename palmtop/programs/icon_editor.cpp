@@ -7,16 +7,13 @@
 #include <utility>
 
 #include "platform/dos_codes.h"
+#include "platform/icon_format.h"
 
 namespace palmtop {
 
 namespace {
 
-constexpr int kIconWidth = 44, kIconHeight = 32;
-constexpr int kIconBytes = 200;
-constexpr int kRowBytes = 6;
-constexpr std::array<uint8_t, 8> kIconHeader = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
-using Icon = std::array<uint8_t, kIconBytes>;
+using Icon = std::array<uint8_t, kIconFileSize>;  // the whole file, header first
 
 // The magnified grid: each pixel a 4 x 4 block in a 5-pixel pitch, with a
 // dot on every corner so that clear pixels can be counted too.
@@ -87,18 +84,22 @@ class IconEditor {
   bool changed() const { return icon_ != original_; }
 
  private:
-  bool pixelSet(const Icon& icon, int x, int y) const { return icon[8 + y * kRowBytes + x / 8] & (0x80 >> (x % 8)); }
-  void flip(int x, int y) { icon_[8 + y * kRowBytes + x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8)); }
+  static size_t ByteOf(int x, int y) {
+    const int at = kIconHeaderSize + y * kIconBytesPerRow + x / 8;
+    return static_cast<size_t>(at);
+  }
+  bool pixelSet(const Icon& icon, int x, int y) const { return icon[ByteOf(x, y)] & (0x80 >> (x % 8)); }
+  void flip(int x, int y) { icon_[ByteOf(x, y)] ^= static_cast<uint8_t>(0x80 >> (x % 8)); }
   void setPixel(int x, int y, bool ink) {
     if (pixelSet(icon_, x, y) != ink) flip(x, y);
   }
   bool load() {
     uint16_t handle = 0, moved = 0;
     if (dos_.open(name_, kOpenReadOnly, handle) != 0) return false;
-    uint16_t error = dos_.read(handle, original_.data(), kIconBytes, moved);
+    uint16_t error = dos_.read(handle, original_.data(), kIconFileSize, moved);
     dos_.close(handle);
-    if (error != 0 || moved != kIconBytes) return false;
-    if (!std::equal(kIconHeader.begin(), kIconHeader.end(), original_.begin())) return false;
+    if (error != 0 || moved != kIconFileSize) return false;
+    if (!std::equal(std::begin(kIconHeader), std::end(kIconHeader), original_.begin())) return false;
     icon_ = original_;
     return true;
   }
@@ -117,10 +118,10 @@ class IconEditor {
   uint16_t writeIcon(const Icon& icon) {
     uint16_t handle = 0, moved = 0;
     if (uint16_t error = dos_.open(name_, kOpenReadWrite, handle)) return error;
-    uint16_t error = dos_.write(handle, icon.data(), kIconBytes, moved);
+    uint16_t error = dos_.write(handle, icon.data(), kIconFileSize, moved);
     uint16_t closeError = dos_.close(handle);
     if (moved == 0 && error != 0) return error;  // nothing reached the file
-    return moved == kIconBytes && error == 0 && closeError == 0 ? 0 : kWriteIncomplete;
+    return moved == kIconFileSize && error == 0 && closeError == 0 ? 0 : kWriteIncomplete;
   }
 
   void edit() {

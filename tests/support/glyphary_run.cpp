@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "palmtop/frontend/session.h"
+#include "platform/icon_format.h"
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;
@@ -93,8 +94,8 @@ std::vector<uint8_t> HostTree::read(const std::string& relative) const {
 bool HostTree::exists(const std::string& relative) const { return fs::exists(root_ / relative); }
 
 std::vector<uint8_t> IconBytes(uint8_t rowByte) {
-  std::vector<uint8_t> icon = {0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
-  icon.resize(200, rowByte);
+  std::vector<uint8_t> icon(std::begin(kIconHeader), std::end(kIconHeader));
+  icon.resize(kIconFileSize, rowByte);
   return icon;
 }
 
