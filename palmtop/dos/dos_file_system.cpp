@@ -449,8 +449,11 @@ uint16_t DosFileSystem::read(uint16_t handle, void* buffer, uint16_t count, uint
 uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t count, uint16_t& moved) {
   moved = 0;
   std::optional<DosFault> fault = faults.take(DosCall::Write);
-  if (fault && !fault->bytesStored) return fault->error;
   OpenFile* file = openFile(handle);
+  if (fault && !fault->bytesStored) {
+    if (file) file->incomplete = true;
+    return fault->error;
+  }
   if (!file) return kDosInvalidHandle;
   if (!file->canWrite) return kDosAccessDenied;
   if (file->writeProtected) return kDosWriteProtected;
@@ -466,10 +469,14 @@ uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t coun
     ssize_t put = hostTransfer(HostCall::Write, file->descriptor, bytes + moved, limit - moved);
     if (put < 0 && errno == EINTR) continue;
     // A full disk shows as a short count, as on DOS; any other failure is an error.
-    if (put < 0 && errno != ENOSPC && errno != EFBIG) return kDosAccessDenied;
+    if (put < 0 && errno != ENOSPC && errno != EFBIG) {
+      file->incomplete = true;
+      return kDosAccessDenied;
+    }
     if (put <= 0) break;
     moved = static_cast<uint16_t>(moved + put);
   }
+  if (moved < count) file->incomplete = true;
   return 0;
 }
 
@@ -483,7 +490,7 @@ uint16_t DosFileSystem::close(uint16_t handle) {
   if (!file->temporaryName.empty()) {
     bool stored = hostSync(HostCall::SyncFile, file->descriptor);
     // A network or FUSE file system may report a failed write-back only here.
-    bool closed = hostClose(file->descriptor) && stored && !fault;
+    bool closed = hostClose(file->descriptor) && stored && !fault && !(file->incomplete && file->replaced);
     uint16_t error = nameCreated(*file, closed);
     *file = OpenFile{};
     return fault ? fault->error : error;

@@ -141,6 +141,9 @@ class DosFileSystem {
     // file it replaces at its close (none: it takes a name that is free).
     std::string temporaryName;
     std::optional<FileIdentity> replaced;
+    // A write that failed or stored fewer bytes than asked: such a file
+    // never replaces the one it was to replace, which stays whole.
+    bool incomplete = false;
     bool onlyNew = false;
     int drive = 0;
     std::vector<std::string> dosDirectory;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/dos_codes.h"
 #include "platform/icon_format.h"
@@ -24,8 +25,6 @@ constexpr int kInfoX = 420;
 constexpr int kMessageY = 181;
 constexpr int kKeyLineY = 190;  // the key line fills y 190 to 199
 
-constexpr uint8_t kOpenReadWrite = 2;
-
 struct KeyName {
   const char* key;
   const char* action;
@@ -44,9 +43,14 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A save's write that stopped short or did not close: some of its bytes
-// may be in the file.
+// A save that could not read the file whole, or whose write stopped short
+// or did not close.
 constexpr uint16_t kWriteIncomplete = 0xFFFF;
+// A file longer than a save reads: an icon file is 200 bytes, and what
+// follows them is kept only up to this length.
+constexpr uint16_t kTooLong = 0xFFFE;
+constexpr size_t kLongestFile = size_t{1} << 20;
+constexpr uint16_t kChunk = 4096;
 
 std::string SaveFailure(uint16_t error) {
   switch (error) {
@@ -55,6 +59,7 @@ std::string SaveFailure(uint16_t error) {
     case kDosFileNotFound:
     case kDosPathNotFound: return "the file is gone";
     case kWriteIncomplete: return "the write did not complete";
+    case kTooLong: return "the file is over 1 MiB long";
     default: return "DOS error " + std::to_string(error);
   }
 }
@@ -104,24 +109,48 @@ class IconEditor {
     return true;
   }
 
-  // Writes the picture over the first 200 bytes of the file, which keeps
-  // whatever follows them. A write that does not complete is undone with
-  // the original bytes; `intact` tells whether the file is as it was after
-  // a failure.
-  uint16_t save(bool& intact) {
-    uint16_t error = writeIcon(icon_);
-    intact = error != kWriteIncomplete || writeIcon(original_) == 0;
-    if (error == 0) original_ = icon_;
-    return error;
+  // Writes the picture as the file's first 200 bytes, followed by whatever
+  // follows them now. All of it is read before anything is written, and the
+  // file is made anew by DOS's create, which gives a file its name only at a
+  // close after every write went whole: a save that fails anywhere leaves the
+  // file as it was.
+  uint16_t save() {
+    std::vector<uint8_t> bytes;
+    if (uint16_t error = readWhole(bytes)) return error;
+    std::copy(icon_.begin(), icon_.end(), bytes.begin());
+    uint16_t handle = 0;
+    if (uint16_t error = dos_.create(name_, 0, handle)) return error;
+    bool whole = true;
+    for (size_t at = 0; at < bytes.size() && whole; at += kChunk) {
+      auto count = static_cast<uint16_t>(std::min<size_t>(kChunk, bytes.size() - at));
+      uint16_t moved = 0;
+      whole = dos_.write(handle, bytes.data() + at, count, moved) == 0 && moved == count;
+    }
+    bool closed = dos_.close(handle) == 0;
+    if (!whole || !closed) return kWriteIncomplete;
+    original_ = icon_;
+    return 0;
   }
 
-  uint16_t writeIcon(const Icon& icon) {
-    uint16_t handle = 0, moved = 0;
-    if (uint16_t error = dos_.open(name_, kOpenReadWrite, handle)) return error;
-    uint16_t error = dos_.write(handle, icon.data(), kIconFileSize, moved);
-    uint16_t closeError = dos_.close(handle);
-    if (moved == 0 && error != 0) return error;  // nothing reached the file
-    return moved == kIconFileSize && error == 0 && closeError == 0 ? 0 : kWriteIncomplete;
+  uint16_t readWhole(std::vector<uint8_t>& bytes) {
+    uint16_t handle = 0;
+    if (uint16_t error = dos_.open(name_, kOpenReadOnly, handle)) return error;
+    uint16_t error = 0;
+    for (;;) {
+      if (bytes.size() > kLongestFile) {
+        error = kTooLong;
+        break;
+      }
+      size_t at = bytes.size();
+      bytes.resize(at + kChunk);
+      uint16_t moved = 0;
+      error = dos_.read(handle, bytes.data() + at, kChunk, moved);
+      bytes.resize(at + moved);
+      if (error != 0 || moved == 0) break;
+    }
+    dos_.close(handle);
+    if (error == 0 && bytes.size() < kIconFileSize) error = kWriteIncomplete;
+    return error;
   }
 
   void edit() {
@@ -163,11 +192,9 @@ class IconEditor {
 
   bool saveAndLeave() {
     if (!changed()) return true;  // nothing to write: the file already holds this picture
-    bool intact = true;
-    uint16_t error = save(intact);
+    uint16_t error = save();
     if (error == 0) return true;
-    showMessage("Cannot save " + name_ + ": " + SaveFailure(error) +
-                (intact ? ". Nothing changed." : ". The file may be damaged!"));
+    showMessage("Cannot save " + name_ + ": " + SaveFailure(error) + ". Nothing changed.");
     return false;
   }
 

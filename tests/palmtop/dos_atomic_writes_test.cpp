@@ -99,6 +99,35 @@ TEST(DosAtomicWrites, AFailedCloseLeavesTheNameAsItWas) {
   }
 }
 
+// A rewrite one of whose writes failed or stored less than asked never
+// replaces the old file, which a later write that goes whole does not
+// change; a new file keeps what was stored, as on DOS, for its writer to judge.
+TEST(DosAtomicWrites, AnIncompleteRewriteLeavesTheOldFileWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(DosFaultPlan&)> plan;
+  } cases[] = {
+      {"a failed write", [](DosFaultPlan& p) { p.failAt(DosCall::Write, 1, kDosAccessDenied); }},
+      {"a short write", [](DosFaultPlan& p) { p.shortWriteAt(1, 1); }},
+      {"a failed host write", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Write, 1, EIO); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"NEW.ICN", "OLD.ICN"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + name);
+      World world;
+      uint16_t handle = 0, moved = 0;
+      ASSERT_EQ(world.dos.create(name, 0, handle), 0);
+      c.plan(world.dos.faults);
+      world.dos.write(handle, "new", 3, moved);
+      ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
+      bool rewrite = std::string(name) == "OLD.ICN";
+      EXPECT_EQ(world.dos.close(handle), rewrite ? kDosAccessDenied : 0);
+      EXPECT_EQ(world.tree.read("drive/OLD.ICN"), kOld);
+      EXPECT_EQ(world.hostNames(), (rewrite ? Names{"OLD.ICN"} : Names{"NEW.ICN", "OLD.ICN"}));
+    }
+  }
+}
+
 // A name taken by another process while DOS wrote: create new reports
 // that it exists (80), a create whose old file was replaced is refused; the
 // other process's file stays.

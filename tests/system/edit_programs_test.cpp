@@ -307,7 +307,8 @@ TEST_F(BuiltInPrograms, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
       if (c.fault == Fault::ReadOnly) fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
       setUp({}, c.fault == Fault::WriteProtected);
       if (c.fault == Fault::ShortWrite) machine->dos.faults.shortWriteAt(1, 100);
-      if (c.fault == Fault::FailedClose) machine->dos.faults.failAt(palmtop::DosCall::Close, 2, kDosAccessDenied);
+      // The third close: the load's, the save's reading, then the new file's.
+      if (c.fault == Fault::FailedClose) machine->dos.faults.failAt(palmtop::DosCall::Close, 3, kDosAccessDenied);
       bool left = edit("A.ICN", keys);
       if (std::string(keys) == "\" \" F10") {
         EXPECT_FALSE(left) << "the editor stays open with the changes";
@@ -323,13 +324,22 @@ TEST_F(BuiltInPrograms, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
   }
 }
 
-TEST_F(BuiltInPrograms, AFailedUndoOfAFailedSaveIsNotHidden) {
-  tree.file("A.ICN", IconBytes(0x00));
-  setUp();
-  machine->dos.faults.shortWriteAt(1, 100);
-  machine->dos.faults.failAt(palmtop::DosCall::Open, 3, kDosAccessDenied);  // the reopen to undo it
-  EXPECT_FALSE(edit("A.ICN", "\" \" F10"));
-  EXPECT_TRUE(showsMessage("Cannot save A.ICN: the write did not complete. The file may be damaged!"));
+TEST_F(BuiltInPrograms, ASaveTakesTheFilesNameOnlyWhenWhole) {
+  // The bytes after the icon are copied too: a fault in their copy, or the
+  // process killed meanwhile, must leave the old file, tail and all.
+  std::vector<uint8_t> longer = IconBytes(0x00);
+  for (int extra = 0; extra < 9000; ++extra) longer.push_back(static_cast<uint8_t>(extra));
+  for (unsigned write : {1u, 2u, 3u}) {  // the file is written in three pieces
+    SCOPED_TRACE(write);
+    tree.file("LONG.ICN", longer);
+    setUp();
+    machine->dos.faults.shortWriteAt(write, 100);
+    EXPECT_FALSE(edit("LONG.ICN", "\" \" F10"));
+    EXPECT_TRUE(showsMessage("Cannot save LONG.ICN: the write did not complete. Nothing changed."));
+    EXPECT_EQ(tree.read("LONG.ICN"), longer);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tree.root()), fs::directory_iterator()), 1)
+        << "no temporary is left beside it";
+  }
 }
 
 TEST_F(BuiltInPrograms, F10WithoutChangesWritesNothing) {
