@@ -35,9 +35,12 @@ instructions() {  # instructions DRIVE START KEYS [VALGRIND_OPTIONS...]
   local drive="$1" start="$2" keys="$3"
   shift 3
   printf '%s\n' "$keys" >"$work/keys"
-  valgrind --tool=callgrind --callgrind-out-file="$work/out" "$@" \
+  rm -f "$work"/out.*
+  valgrind --tool=callgrind --callgrind-out-file="$work/out.%p" "$@" \
     "$glyphary" --no-config --drive "C=$drive" --start "$start" --keys "$work/keys" >/dev/null 2>&1 || true
-  awk '/^(summary|totals):/ { print $2; exit }' "$work/out"
+  # glyphary leaves its exit's wait to a child it forks, whose count is
+  # written beside its own: the program's is the larger.
+  awk '/^(summary|totals):/ { if ($2 > most) most = $2; nextfile } END { print most + 0 }' "$work"/out.*
 }
 downs() { local keys="Tab Tab"; for _ in $(seq "$1"); do keys+=" Down"; done; echo "$keys"; }
 key_cost() {  # key_cost N: the instructions of the Nth Down
