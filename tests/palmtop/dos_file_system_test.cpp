@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "dos_reads.h"
 #include "glyphary_run.h"
 #include "platform/dos.h"
 
@@ -29,18 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
-
-// A DOS file's whole contents, or "error N".
-std::string ReadThroughDos(DosFileSystem& dos, const std::string& name) {
-  uint16_t handle = 0;
-  if (uint16_t error = dos.open(name, kOpenReadOnly, handle)) return "error " + std::to_string(error);
-  std::string contents;
-  char buffer[64];
-  uint16_t moved = 0;
-  while (dos.read(handle, buffer, sizeof buffer, moved) == 0 && moved > 0) contents.append(buffer, moved);
-  EXPECT_EQ(dos.close(handle), 0);
-  return contents;
-}
 
 // The names a search finds, in order, or {"error N"} when the first step fails.
 std::vector<std::string> Search(DosFileSystem& dos, const std::string& pattern, uint16_t mask) {

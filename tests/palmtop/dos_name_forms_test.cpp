@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_reads.h"
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_file_system.h"
 #include "platform/dos.h"
@@ -26,17 +27,7 @@ class DosNameForms : public ::testing::Test {
     EXPECT_TRUE(dos.setStart("C:\\"));
   }
 
-  // A DOS file's whole contents, or "error N".
-  std::string read(const std::string& name) {
-    uint16_t handle = 0;
-    if (uint16_t error = dos.open(name, kOpenReadOnly, handle)) return "error " + std::to_string(error);
-    std::string contents;
-    char buffer[64];
-    uint16_t moved = 0;
-    while (dos.read(handle, buffer, sizeof buffer, moved) == 0 && moved > 0) contents.append(buffer, moved);
-    EXPECT_EQ(dos.close(handle), 0);
-    return contents;
-  }
+  std::string read(const std::string& name) { return ReadThroughDos(dos, name); }
 
   std::vector<std::string> names() {
     DosSearchRecord record{};
