@@ -18,7 +18,8 @@ else
 fi
 
 if command -v clang-tidy >/dev/null; then
-  mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -E '^(src|palmtop|icontool|dist|tools)/')
+  # palmtop/web/ builds only with emscripten (scripts/web.sh), outside BUILD_DIR.
+  mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -E '^(src|palmtop|icontool|dist|tools)/' | grep -v '^palmtop/web/')
   # Clang's -Wconversion takes in -Wsign-conversion, which GCC's does not:
   # the compiler's warnings are the build's, not clang-tidy's.
   printf '%s\n' "${units[@]}" |

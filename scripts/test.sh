@@ -8,6 +8,13 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build "$build" -j"$(nproc)"
 bash "$here/scripts/check-style.sh" "$build"
 bash "$here/scripts/check-includes.sh"
+# The page (build-web/page/), which the web_page test runs in Chromium
+# beside the native program.
+if command -v emcmake >/dev/null; then
+  GLYPHARY_WEB_BUILD_DIR="$here/build-web" bash "$here/scripts/web.sh"
+else
+  echo "emscripten could not be installed: the page is not built, and web_page skips"
+fi
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,

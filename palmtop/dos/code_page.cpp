@@ -25,10 +25,10 @@ bool DecodeUtf8(std::string_view text, size_t& at, char32_t& codePoint) {
     ++at;
     return true;
   }
-  int extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
+  size_t extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
   if (extra == 0 || at + extra > text.size() - 1) return false;
   codePoint = lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
+  for (size_t i = 1; i <= extra; ++i) {
     unsigned char next = static_cast<unsigned char>(text[at + i]);
     if ((next & 0xC0) != 0x80) return false;
     codePoint = (codePoint << 6) | (next & 0x3F);
@@ -96,7 +96,7 @@ std::string Utf8ToCodePage437Replacing(std::string_view utf8, char standIn) {
 
 std::string CodePage437ToUtf8(const std::string& codePage437) {
   std::string out;
-  for (unsigned char code : codePage437) EncodeUtf8(CodePage437ToUnicode(code), out);
+  for (char code : codePage437) EncodeUtf8(CodePage437ToUnicode(static_cast<unsigned char>(code)), out);
   return out;
 }
 

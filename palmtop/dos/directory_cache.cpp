@@ -19,10 +19,22 @@ namespace fs = std::filesystem;
 
 constexpr size_t kKeptDirectories = 8;
 
+#ifdef __EMSCRIPTEN__
+// The page's file system (emscripten's, in memory) has no inotify: no
+// directory is kept, and every call reads afresh.
+int OpenChangeReports() { return -1; }
+int Watch(int, const char*) { return -1; }
+void Unwatch(int, int) {}
+#else
 // Every change to a directory's names, and to what DOS sees of its entries.
 // The watch is put on the directory DOS has open, by its descriptor.
 constexpr uint32_t kChanges = IN_ATTRIB | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+int OpenChangeReports() { return inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
+int Watch(int inotify, const char* path) { return inotify_add_watch(inotify, path, kChanges); }
+void Unwatch(int inotify, int watch) { inotify_rm_watch(inotify, watch); }
+#endif
 
 // File systems whose every change is made on this machine and reported by
 // inotify (statfs magic numbers).
@@ -100,7 +112,7 @@ bool TakeChangeSignal() {
   return true;
 }
 
-DirectoryCache::DirectoryCache() : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+DirectoryCache::DirectoryCache() : inotify_(OpenChangeReports()) {
   signalled_ = inotify_ >= 0 && SignalReports(inotify_);
 }
 
@@ -129,12 +141,12 @@ std::shared_ptr<const DosDirectory> DirectoryCache::read(const DriveRoot& root, 
   int watch = -1;
   if (inotify_ >= 0 && ReportsEveryChange(descriptor)) {
     std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
-    watch = inotify_add_watch(inotify_, opened.c_str(), kChanges);
+    watch = Watch(inotify_, opened.c_str());
   }
   std::shared_ptr<DosDirectory> directory =
       DosDirectory::Read(root.descriptor, descriptor, hostDirectory, root.path, watch >= 0, namesGiven_);
   if (!directory || watch < 0) {
-    if (watch >= 0 && !watchedElsewhere(watch, kept_.size())) inotify_rm_watch(inotify_, watch);
+    if (watch >= 0 && !watchedElsewhere(watch, kept_.size())) Unwatch(inotify_, watch);
     return directory;
   }
   if (kept_.size() == kKeptDirectories) {
@@ -181,7 +193,7 @@ void DirectoryCache::catchUp() {
 void DirectoryCache::drop(size_t index) {
   Kept& kept = kept_[index];
   kept.directory->forget();  // a search may still walk its names
-  if (!watchedElsewhere(kept.watch, index)) inotify_rm_watch(inotify_, kept.watch);
+  if (!watchedElsewhere(kept.watch, index)) Unwatch(inotify_, kept.watch);
   kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +37,28 @@ bool IsInside(const fs::path& target, const fs::path& root) {
   return rootAt == root.end();
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's file system (emscripten's, in memory) has none of Linux's own
+// calls: no extended attributes, no openat2, no renameat2. No other writer
+// changes it while a DOS call runs, so a look before a rename refuses an
+// existing name as surely as RENAME_NOREPLACE does.
+ssize_t ReadDosAttributeOnHost(int, const std::string&, char*, size_t) {
+  errno = ENOTSUP;
+  return -1;
+}
+int OpenBeneathInOneCall(int, const std::string&, int, mode_t) {
+  errno = ENOSYS;
+  return -1;
+}
+int RenameWithoutReplacing(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  struct stat info {};
+  if (fstatat(toDirectory, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return renameat(fromDirectory, from, toDirectory, to);
+}
+#else
 constexpr char kDosAttributeName[] = "user.DOSATTRIB";
 
 // getxattrat (Linux 6.13 on) reads an extended attribute of a name in a
@@ -47,6 +71,44 @@ constexpr long kGetXattrAt = 464;
 constexpr long kGetXattrAt = -1;
 #endif
 std::atomic<bool> gGetXattrAtMissing{kGetXattrAt < 0};
+
+ssize_t ReadDosAttributeOnHost(int directory, const std::string& name, char* value, size_t size) {
+  if (!gGetXattrAtMissing.load(std::memory_order_relaxed)) {
+    struct {
+      uint64_t value;
+      uint32_t size;
+      uint32_t flags;
+    } arguments{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+    long length = syscall(kGetXattrAt, directory, name.c_str(), AT_SYMLINK_NOFOLLOW, kDosAttributeName, &arguments,
+                          sizeof arguments);
+    // A kernel without it, or a sandbox that forbids it.
+    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
+    gGetXattrAtMissing.store(true, std::memory_order_relaxed);
+  }
+  // The directory's descriptor as a path: only the name itself is looked up.
+  char path[PATH_MAX];
+  constexpr std::string_view kDescriptors = "/proc/self/fd/";
+  char* at = std::copy(kDescriptors.begin(), kDescriptors.end(), path);
+  at = std::to_chars(at, path + 16 + kDescriptors.size(), directory).ptr;
+  if (static_cast<size_t>(at - path) + 1 + name.size() >= sizeof path) return -1;
+  *at++ = '/';
+  std::memcpy(at, name.c_str(), name.size() + 1);
+  return lgetxattr(path, kDosAttributeName, value, size);
+}
+
+// openat2 (Linux 5.6 on) resolves a path beneath a directory in one call.
+int OpenBeneathInOneCall(int root, const std::string& relative, int flags, mode_t mode) {
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags);
+  how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
+}
+
+int RenameWithoutReplacing(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  return renameat2(fromDirectory, from, toDirectory, to, RENAME_NOREPLACE);
+}
+#endif
 
 // Hidden and system as Wine and Samba keep them: the extended attribute
 // user.DOSATTRIB in the text form "0xNN".
@@ -109,7 +171,7 @@ void SetFromStatus(const struct stat& info, DosLook& look) {
   } else {
     look.attributes = kAttrArchive;
     if ((info.st_mode & S_IWUSR) == 0) look.attributes |= kAttrReadOnly;
-    look.size = static_cast<uint32_t>(std::min<uint64_t>(info.st_size, UINT32_MAX));
+    look.size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), UINT32_MAX));
   }
   SetPackedTime(info.st_mtime, look);
 }
@@ -158,46 +220,22 @@ struct HostSight {
   std::optional<fs::path> linkTarget;  // for a link: where its contents live
 };
 
-// openat2 (Linux 5.6 on) resolves a path beneath a directory in one call;
-// older kernels, and sandboxes that forbid it, take it a component at a time.
+// Older kernels, and sandboxes that forbid openat2, take a path beneath a
+// directory a component at a time.
 std::atomic<bool> gOpenat2Missing{false};
 
 }  // namespace
 
 ssize_t ReadDosAttribute(int directory, const std::string& name, char* value, size_t size) {
-  if (!gGetXattrAtMissing.load(std::memory_order_relaxed)) {
-    struct {
-      uint64_t value;
-      uint32_t size;
-      uint32_t flags;
-    } arguments{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
-    long length = syscall(kGetXattrAt, directory, name.c_str(), AT_SYMLINK_NOFOLLOW, kDosAttributeName, &arguments,
-                          sizeof arguments);
-    // A kernel without it, or a sandbox that forbids it.
-    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
-    gGetXattrAtMissing.store(true, std::memory_order_relaxed);
-  }
-  // The directory's descriptor as a path: only the name itself is looked up.
-  char path[PATH_MAX];
-  constexpr std::string_view kDescriptors = "/proc/self/fd/";
-  char* at = std::copy(kDescriptors.begin(), kDescriptors.end(), path);
-  at = std::to_chars(at, path + 16 + kDescriptors.size(), directory).ptr;
-  if (static_cast<size_t>(at - path) + 1 + name.size() >= sizeof path) return -1;
-  *at++ = '/';
-  std::memcpy(at, name.c_str(), name.size() + 1);
-  return lgetxattr(path, kDosAttributeName, value, size);
+  return ReadDosAttributeOnHost(directory, name, value, size);
 }
 
 int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode) {
   flags |= O_NOFOLLOW | O_CLOEXEC;
   if (relative.empty()) return openat(root, ".", flags & ~O_NOFOLLOW, mode);
   if (!gOpenat2Missing.load(std::memory_order_relaxed)) {
-    open_how how{};
-    how.flags = static_cast<uint64_t>(flags);
-    how.mode = (flags & O_CREAT) != 0 ? mode : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    long descriptor = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
-    if (descriptor >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(descriptor);
+    int descriptor = OpenBeneathInOneCall(root, relative, flags, mode);
+    if (descriptor >= 0 || (errno != ENOSYS && errno != EPERM)) return descriptor;
     gOpenat2Missing.store(true, std::memory_order_relaxed);
   }
   int at = root;
@@ -542,7 +580,7 @@ bool DosDirectory::nameTemporary(const std::string& temporaryName, const std::st
   const char* from = temporaryName.c_str();
   const char* to = hostName.c_str();
   if (!replaced) {
-    if (renameat2(descriptor_, from, descriptor_, to, RENAME_NOREPLACE) == 0) return true;
+    if (RenameWithoutReplacing(descriptor_, from, descriptor_, to) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
     // Without the no-replace rename, a hard link refuses an existing name
     // just as atomically.
@@ -573,7 +611,7 @@ bool DosDirectory::remove(const DosEntry& entry) const { return unlinkat(descrip
 
 bool DosDirectory::moveEntry(const DosEntry& entry, const DosDirectory& to, const std::string& hostName) const {
   const char* from = entry.hostName.c_str();
-  if (renameat2(descriptor_, from, to.descriptor_, hostName.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (RenameWithoutReplacing(descriptor_, from, to.descriptor_, hostName.c_str()) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
   // A host file system without the no-replace rename: a hard link refuses an
   // existing target just as atomically (plain files only).

@@ -108,28 +108,28 @@ bool DosFileSystem::mapDrive(char letter, const fs::path& hostDirectory, bool wr
     return false;
   }
   removeDrive(letter);
-  drives_[drive] = Drive{true, writeProtected, DriveRoot{descriptor, {info.st_dev, info.st_ino}, root}, {}};
+  driveAt(drive) = Drive{true, writeProtected, DriveRoot{descriptor, {info.st_dev, info.st_ino}, root}, {}};
   return true;
 }
 
 void DosFileSystem::removeDrive(char letter) {
   int drive = DriveIndex(letter);
   if (drive < 0) return;
-  if (drives_[drive].root.descriptor >= 0) ::close(drives_[drive].root.descriptor);
-  drives_[drive] = Drive{};
-  located_[drive] = LocatedDirectory{};
+  if (driveAt(drive).root.descriptor >= 0) ::close(driveAt(drive).root.descriptor);
+  driveAt(drive) = Drive{};
+  locatedAt(drive) = LocatedDirectory{};
 }
 
 bool DosFileSystem::drivePresent(char letter) const {
   int drive = DriveIndex(letter);
-  return drive >= 0 && drives_[drive].present;
+  return drive >= 0 && driveAt(drive).present;
 }
 
 bool DosFileSystem::setStart(const std::string& dosPath) {
   int before = currentDrive_;
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     int drive = DriveIndex(dosPath[0]);
-    if (drive < 0 || !drives_[drive].present) return false;
+    if (drive < 0 || !driveAt(drive).present) return false;
     currentDrive_ = drive;
   }
   if (enterDirectory(dosPath) == 0) return true;
@@ -153,15 +153,15 @@ std::optional<fs::path> DosFileSystem::hostPathOf(const std::string& dosPath) co
 }
 
 bool DosFileSystem::selectDrive(int drive) {
-  if (drive < 0 || drive >= kDosDriveCount || !drives_[drive].present) return false;
+  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).present) return false;
   currentDrive_ = drive;
   return true;
 }
 
 uint16_t DosFileSystem::getDirectory(int drive, std::string& path) const {
   path.clear();
-  if (drive < 0 || drive >= kDosDriveCount || !drives_[drive].present) return kDosInvalidDrive;
-  path = DirectoryText(drives_[drive].directory);
+  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).present) return kDosInvalidDrive;
+  path = DirectoryText(driveAt(drive).directory);
   return 0;
 }
 
@@ -176,7 +176,7 @@ uint16_t DosFileSystem::enterDirectory(const std::string& text) {
   if (!path.name.empty() && !ApplyComponent(path.name, path.directory)) return kDosPathNotFound;
   HostDirectory directory;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
-  drives_[path.drive].directory = path.directory;
+  driveAt(path.drive).directory = path.directory;
   return 0;
 }
 
@@ -334,7 +334,7 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
   // A write-protected drive opens every file read-only on the host; its
   // writes fail with "write protected".
-  bool writeProtected = drives_[path.drive].writeProtected;
+  bool writeProtected = driveAt(path.drive).writeProtected;
   // What protects a file from writing is looked at afresh.
   if (uint16_t error = locateEntry(path, directory, mode != kOpenReadOnly, entry)) return error;
   if (entry.isDirectory() || (mode != kOpenReadOnly && entry.isReadOnly())) return kDosAccessDenied;
@@ -378,7 +378,7 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   DosPath path;
   HostDirectory directory;
   if (uint16_t error = parsePath(name, false, path)) return error;
-  if (drives_[path.drive].writeProtected) return kDosWriteProtected;
+  if (driveAt(path.drive).writeProtected) return kDosWriteProtected;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
   if (path.name.empty()) return kDosAccessDenied;
   std::optional<std::string> stored = StoredDosName(path.name);
@@ -553,7 +553,7 @@ uint16_t DosFileSystem::deleteFile(const std::string& name) {
   HostDirectory directory;
   DosEntry entry;
   if (uint16_t error = parsePath(name, false, path)) return error;
-  if (drives_[path.drive].writeProtected) return kDosWriteProtected;
+  if (driveAt(path.drive).writeProtected) return kDosWriteProtected;
   uint16_t error = locateDirectory(path.drive, path.directory, directory);
   if (error == 0) error = locateEntry(path, directory, true, entry);
   if (error == 0 && (entry.isDirectory() || entry.isReadOnly())) error = kDosAccessDenied;
@@ -586,7 +586,7 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
   if (uint16_t error = parsePath(oldName, false, from)) return error;
   if (uint16_t error = parsePath(newName, false, to)) return error;
   if (from.drive != to.drive) return kDosNotSameDevice;
-  if (drives_[from.drive].writeProtected) return kDosWriteProtected;
+  if (driveAt(from.drive).writeProtected) return kDosWriteProtected;
   HostDirectory fromDirectory;
   HostDirectory toDirectory;
   DosEntry entry;
@@ -613,9 +613,9 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
 
 int64_t DosFileSystem::freeSpace(int drive) {
   if (faults.take(DosCall::FreeSpace)) return -1;
-  if (drive < 0 || drive >= kDosDriveCount || !drives_[drive].present) return -1;
+  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).present) return -1;
   struct statvfs info {};
-  if (fstatvfs(drives_[drive].root.descriptor, &info) != 0) return -1;
+  if (fstatvfs(driveAt(drive).root.descriptor, &info) != 0) return -1;
   uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
   return static_cast<int64_t>(std::min<uint64_t>(bytes, kDosFreeSpaceLimit));
 }
@@ -628,7 +628,7 @@ uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, Do
     if (path.drive < 0) return kDosPathNotFound;
     at = 2;
   }
-  const Drive& drive = drives_[path.drive];
+  const Drive& drive = driveAt(path.drive);
   if (!drive.present) return kDosPathNotFound;
   path.directory.clear();
   if (at < text.size() && IsSeparator(text[at])) {
@@ -658,13 +658,13 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
   // "\" and the path must fit the 64 characters that DOS keeps after "X:".
   if (1 + DirectoryTextLength(directory) > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
   directories_.catchUp();
-  LocatedDirectory& last = located_[drive];
+  LocatedDirectory& last = locatedAt(drive);
   if (last.found.contents && last.directory == directory &&
       std::all_of(last.way.begin(), last.way.end(), [](const auto& on) { return on->kept(); })) {
     found = last.found;
     return 0;
   }
-  const DriveRoot& root = drives_[drive].root;
+  const DriveRoot& root = driveAt(drive).root;
   LocatedDirectory located{directory, {directories_.read(root, root.path), nullptr}, {}};
   for (const std::string& name : directory) {
     std::shared_ptr<const DosDirectory> contents = located.found.contents;

@@ -211,6 +211,11 @@ class DosFileSystem {
   mutable DirectoryCache directories_;
   mutable FilesShown shown_;
   Created lastCreated_;
+  // Drives by number, 0 = A: (within 0 to kDosDriveCount - 1).
+  Drive& driveAt(int drive) { return drives_[static_cast<size_t>(drive)]; }
+  const Drive& driveAt(int drive) const { return drives_[static_cast<size_t>(drive)]; }
+  LocatedDirectory& locatedAt(int drive) const { return located_[static_cast<size_t>(drive)]; }
+
   mutable std::array<LocatedDirectory, kDosDriveCount> located_;
   std::array<Drive, kDosDriveCount> drives_;
   int currentDrive_ = 2;  // C:

@@ -19,8 +19,8 @@ constexpr size_t kExtensionLength = 3;
 // lists passes through here.
 constexpr std::array<bool, 256> kNameCharacters = [] {
   std::array<bool, 256> allowed{};
-  for (int code = 0x21; code < 0x100; ++code) allowed[code] = code != 0x7F;
-  for (unsigned char forbidden : std::string_view("\"*+,./:;<=>?[\\]|")) allowed[forbidden] = false;
+  for (size_t code = 0x21; code < 0x100; ++code) allowed[code] = code != 0x7F;
+  for (char forbidden : std::string_view("\"*+,./:;<=>?[\\]|")) allowed[static_cast<unsigned char>(forbidden)] = false;
   return allowed;
 }();
 
@@ -79,9 +79,9 @@ constexpr uint8_t kUpperHalf[128] = {
 // All 256 characters, for one look-up a character.
 constexpr std::array<char, 256> kUpperCase = [] {
   std::array<char, 256> upper{};
-  for (int code = 0; code < 0x80; ++code) upper[code] = static_cast<char>(code);
-  for (int code = 'a'; code <= 'z'; ++code) upper[code] = static_cast<char>(code - 'a' + 'A');
-  for (int code = 0x80; code < 0x100; ++code) upper[code] = static_cast<char>(kUpperHalf[code - 0x80]);
+  for (size_t code = 0; code < 0x80; ++code) upper[code] = static_cast<char>(code);
+  for (size_t code = 'a'; code <= 'z'; ++code) upper[code] = static_cast<char>(code - 'a' + 'A');
+  for (size_t code = 0x80; code < 0x100; ++code) upper[code] = static_cast<char>(kUpperHalf[code - 0x80]);
   return upper;
 }();
 

@@ -40,7 +40,7 @@ void PrintText(Machine& machine, const void* pointer) {
   std::string text;
   if (const char* chars = static_cast<const char*>(pointer)) {
     const void* dollar = std::memchr(chars, '$', kPrintLimit);
-    text.assign(chars, dollar ? static_cast<const char*>(dollar) - chars : 0);
+    text.assign(chars, dollar ? static_cast<size_t>(static_cast<const char*>(dollar) - chars) : 0);
   }
   std::vector<std::string> lines(1);
   for (size_t at = 0; at < text.size(); ++at) {

@@ -108,7 +108,7 @@ GraphicsEngine::GraphicsEngine(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       bytesPerRow_((width_ + 7) / 8),
-      pixels_(static_cast<size_t>(bytesPerRow_) * height_, 0),
+      pixels_(static_cast<size_t>(bytesPerRow_) * static_cast<size_t>(height_), 0),
       // The cells reaching into the screen (at least 8 pixels wide).
       textPictures_(static_cast<size_t>(bytesPerRow_) + 2),
       imageRow_(kWidth / 8 + 2) {
@@ -155,7 +155,7 @@ bool GraphicsEngine::insideClip(int x, int y) const {
 
 void GraphicsEngine::store(int x, int y, bool ink) {
   if (!insideClip(x, y)) return;
-  uint8_t& byte = pixels_[static_cast<size_t>(y) * bytesPerRow_ + x / 8];
+  uint8_t& byte = pixels_[static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow_) + static_cast<size_t>(x / 8)];
   uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
   byte = ink ? (byte | bit) : (byte & ~bit);
 }
@@ -174,7 +174,8 @@ void GraphicsEngine::paintStyled(int x, int y, uint64_t step) {
 
 bool GraphicsEngine::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  return (pixels_[static_cast<size_t>(y) * bytesPerRow_ + x / 8] >> (7 - x % 8)) & 1;
+  size_t at = static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow_) + static_cast<size_t>(x / 8);
+  return (pixels_[at] >> (7 - x % 8)) & 1;
 }
 
 void GraphicsEngine::plotPoint(int x, int y) {
@@ -477,7 +478,7 @@ void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
   auto inkAt = [base, shift](size_t k) { return static_cast<uint8_t>(((base[k] << 8) | base[k + 1]) >> (8 - shift)); };
   const size_t last = static_cast<size_t>(lastByte - firstByte);
   for (int64_t py = top; py <= bottom; ++py) {
-    std::memcpy(padded + 1, rows + static_cast<size_t>(py - y) * rowBytes, static_cast<size_t>(rowBytes));
+    std::memcpy(padded + 1, rows + static_cast<size_t>((py - y) * rowBytes), static_cast<size_t>(rowBytes));
     uint8_t* line = pixels + static_cast<size_t>(py) * bytesPerRow + firstByte;
     // With a single byte, its mask has both ends.
     StoreMasked(line[0], inkAt(0), firstMask);

@@ -64,7 +64,8 @@ size_t CommonPrefix(const char* one, const char* other, size_t most) {
     std::memcpy(&a, one + prefix, sizeof a);
     std::memcpy(&b, other + prefix, sizeof b);
     if (a == b) continue;
-    if constexpr (std::endian::native == std::endian::little) return prefix + std::countr_zero(a ^ b) / 8;
+    if constexpr (std::endian::native == std::endian::little)
+      return prefix + static_cast<size_t>(std::countr_zero(a ^ b) / 8);
     break;
   }
   while (prefix < most && one[prefix] == other[prefix]) ++prefix;

@@ -47,7 +47,7 @@ void InstallHandlers() {
     if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction stop {};
     stop.sa_handler = RemoveRomDrivesAndStop;
-    stop.sa_flags = SA_RESETHAND;
+    stop.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&stop.sa_mask);
     sigaction(signal, &stop, nullptr);
   }
