@@ -44,9 +44,14 @@ MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l fa
 grep -q "EXIT STATUS" "$work/man.txt" || fail "the man page has no exit statuses"
 warnings="$(groff -man -ww -z "$page" 2>&1)"
 [ -z "$warnings" ] || fail "groff warned: $warnings"
-# Every option the program's usage names is in the man page.
-for option in $("$prefix/bin/glyphary" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+# The parser's options are the ones the usage names (each is known to it),
+# and every one of them is in the man page and the README; the completion
+# offers exactly these (below).
+options="$("$prefix/bin/glyphary" --help | grep -o -- '--[a-z][a-z-]*' | LC_ALL=C sort -u)"
+for option in $options; do
+  "$prefix/bin/glyphary" "$option" --version 2>&1 | grep -q "unknown option" && fail "the usage names $option, which the parser does not know"
   grep -qF -- "${option//-/\\-}" "$page" || fail "the man page leaves out $option"
+  grep -qF -- "$option" "$2/README.md" || fail "the README leaves out $option"
 done
 desktop-file-validate "$prefix/share/applications/glyphary.desktop" >"$work/desktop.txt" 2>&1 ||
   fail "desktop-file-validate: $(cat "$work/desktop.txt")"
@@ -94,6 +99,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     "glyphary-icn thumbnail |B.ICN GAMES a.icn tools"
     "glyphary-icn thumbnail a.icn |GAMES pic.png tools"
     "glyphary-icn thumbnail a.icn out.png |128 16 256 32 64"
+    "glyphary --|${options//$'\n'/ }"
   )
   completions="$prefix/share/bash-completion/completions"
   for case in "${cases[@]}"; do
