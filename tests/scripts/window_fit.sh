@@ -34,7 +34,7 @@ geometry() {
                            /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
 expect_geometry() {  # expect_geometry WINDOW "X Y WIDTH HEIGHT" WHAT; X, Y "-" for anywhere on screen
-  local deadline=$((SECONDS + 10)) x y w h ex ey ew eh
+  local deadline=$((SECONDS + readiness)) x y w h ex ey ew eh
   read -r ex ey ew eh <<<"$2"
   while :; do
     read -r x y w h <<<"$(geometry "$1")"
@@ -47,7 +47,7 @@ expect_geometry() {  # expect_geometry WINDOW "X Y WIDTH HEIGHT" WHAT; X, Y "-" 
   done
 }
 expect_title() {  # expect_title WINDOW TITLE WHAT: within 10 seconds
-  local deadline=$((SECONDS + 10)) title
+  local deadline=$((SECONDS + readiness)) title
   while title="$(xdotool getwindowname "$1")" && [ "$title" != "$2" ]; do
     [ "$SECONDS" -lt "$deadline" ] || fail "$3: the title is \"$title\", not \"$2\""
     sleep 0.1

@@ -7,6 +7,9 @@ skip() {
   echo "skipped: $*"
   exit 77
 }
+# How long a wait for something to be ready may take: generous, so that a
+# busy two-core machine fails no test that waits by readiness.
+readiness=60
 need_window_tools() {  # need_window_tools TOOL...: skips when one is missing
   for tool in Xvfb xdotool python3 "$@"; do
     command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-prerequisites.sh test installs it)"
@@ -60,9 +63,9 @@ icon() {  # icon FILE ROWBYTE: a valid 200-byte icon
 }
 
 alive() { kill -0 "$1" 2>/dev/null; }
-# Waits (10 s at most) until the window shows the expected screen.
+# Waits ($readiness s at most) until the window shows the expected screen.
 expect_window() {  # expect_window PID WINDOW EXPECTED.pbm [SCALE]
-  local deadline=$((SECONDS + 10)) verdict
+  local deadline=$((SECONDS + readiness)) verdict
   while :; do
     alive "$1" || fail "glyphary ended while ${3##*/} was due"
     grab "$2" "$work/window.img" || fail "cannot read the window's pixels"
@@ -73,8 +76,8 @@ expect_window() {  # expect_window PID WINDOW EXPECTED.pbm [SCALE]
     sleep 0.2
   done
 }
-wait_for_end() {  # wait_for_end PID: sets status to its exit status; 10 s at most
-  local deadline=$((SECONDS + 10))
+wait_for_end() {  # wait_for_end PID: sets status to its exit status; $readiness s at most
+  local deadline=$((SECONDS + readiness))
   while alive "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
   alive "$1" && fail "glyphary did not end"
   status=0
@@ -82,7 +85,7 @@ wait_for_end() {  # wait_for_end PID: sets status to its exit status; 10 s at mo
 }
 open_window() {  # open_window PID: the window's id once it is mapped
   local window
-  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
+  window="$(timeout "$readiness" xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
   [ -n "$window" ] || fail "no window appeared"
   alive "$1" || fail "glyphary ended instead of opening its window"
   xdotool windowfocus --sync "$window"
@@ -90,11 +93,11 @@ open_window() {  # open_window PID: the window's id once it is mapped
 }
 
 # start_window_manager: Openbox on the display, for what only a window
-# manager does (the full screen, a frame); waits 10 s at most until it runs.
+# manager does (the full screen, a frame); waits $readiness s at most until it runs.
 start_window_manager() {
   openbox --sm-disable >/dev/null 2>"$work/openbox.log" &
   pids+=($!)
-  for _ in $(seq 100); do
+  for _ in $(seq $((readiness * 10))); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.1
   done
