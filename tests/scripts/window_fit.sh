@@ -124,7 +124,7 @@ expect_window "$pid" "$window" "$work/editing.pbm" 1
 close_asked() {  # close_asked: the close button, and the question that follows
   python3 "$helpers/close_window.py" "$window"
   box=""
-  for _ in $(seq 100); do
+  for _ in $(seq $((readiness * 10))); do
     # SDL's message box has no class, and xdotool does not find it by name.
     box="$(xwininfo -root -tree | awk '$2 == "\"Glyphary\":" { print $1 }' |
              while read -r id; do [ "$((id))" = "$window" ] || echo "$((id))"; done | head -n1)"
