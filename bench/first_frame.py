@@ -10,11 +10,12 @@ and the program is then ended. Prints the two medians in milliseconds and
 their ratio.
 """
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+from alternating import alternating_medians
 
 
 def first_frame_ms(command, counter, note):
@@ -39,14 +40,10 @@ def main():
     counter, rounds = arguments[0], int(arguments[1])
     split = arguments.index("--", 3)
     glyphary, hello = arguments[3:split], arguments[split + 1:]
-    times = {"glyphary": [], "hello": []}
     with tempfile.TemporaryDirectory() as scratch:
         note = os.path.join(scratch, "first-frame")
-        for round_ in range(rounds):
-            order = [("glyphary", glyphary), ("hello", hello)]
-            for name, command in order if round_ % 2 == 0 else reversed(order):
-                times[name].append(first_frame_ms(command, counter, note))
-    mine, bound = statistics.median(times["glyphary"]), statistics.median(times["hello"])
+        mine, bound = alternating_medians(rounds, glyphary, hello,
+                                          lambda command: first_frame_ms(command, counter, note))
     print(f"{mine:.1f} {bound:.1f} {mine / bound:.2f}")
 
 

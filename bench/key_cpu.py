@@ -17,10 +17,11 @@ microseconds and their ratio.
 import glob
 import os
 import signal
-import statistics
 import subprocess
 import sys
 import time
+
+from alternating import alternating_medians
 
 
 def cpu_ms(pid):
@@ -77,12 +78,8 @@ def main():
     keys, rounds, names = int(arguments[0]), int(arguments[1]), arguments[2].split(",")
     split = arguments.index("--", 4)
     glyphary, hello = arguments[4:split], arguments[split + 1:]
-    times = {"glyphary": [], "hello": []}
-    for round_ in range(rounds):
-        order = [("glyphary", glyphary), ("hello", hello)]
-        for name, command in order if round_ % 2 == 0 else reversed(order):
-            times[name].append(microseconds_per_key(command, keys, names))
-    mine, bound = statistics.median(times["glyphary"]), statistics.median(times["hello"])
+    mine, bound = alternating_medians(rounds, glyphary, hello,
+                                      lambda command: microseconds_per_key(command, keys, names))
     print(f"{mine:.0f} {bound:.0f} {mine / bound:.2f}")
 
 
