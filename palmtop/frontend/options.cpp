@@ -3,12 +3,15 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 
+#include "palmtop/frontend/option_table.h"
 #include "palmtop/frontend/settings_file.h"
 #include "palmtop/frontend/shown_value.h"
 
@@ -18,46 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum OptionId : int {
-  kHelp = 'h',
-  kMachine = 256,
-  kDrive,
-  kStart,
-  kEnv,
-  kKeys,
-  kScreen,
-  kTrace,
-  kScale,
-  kFullscreen,
-  kVisualBell,
-  kCaptureDir,
-  kNoConfig,
-  kVersion,
-};
-
-struct OptionKind {
-  const char* name;
-  OptionId id;
-  bool takesValue;
-  bool inSettingsFile;  // the rest belong to one run and only make sense on the command line
-};
-
-constexpr OptionKind kOptionKinds[] = {
-    {"machine", kMachine, true, true},
-    {"drive", kDrive, true, true},
-    {"start", kStart, true, true},
-    {"env", kEnv, true, true},
-    {"keys", kKeys, true, false},
-    {"screen", kScreen, true, false},
-    {"trace", kTrace, true, false},
-    {"scale", kScale, true, true},
-    {"fullscreen", kFullscreen, false, true},
-    {"visual-bell", kVisualBell, false, true},
-    {"capture-dir", kCaptureDir, true, true},
-    {"no-config", kNoConfig, false, false},
-    {"version", kVersion, false, false},
-    {"help", kHelp, false, false},
-};
+using enum OptionId;
 
 constexpr int kLargestScale = 16;
 
@@ -79,7 +43,7 @@ struct CommandLine {
 };
 
 const OptionKind* FindOptionKind(const std::string& name) {
-  for (const OptionKind& kind : kOptionKinds) {
+  for (const OptionKind& kind : OptionKinds()) {
     if (name == kind.name) return &kind;
   }
   return nullptr;
@@ -93,7 +57,7 @@ std::string LongOptionTyped(const char* argument) {
 
 bool IsAmbiguous(const std::string& typed) {
   int matches = 0;
-  for (const OptionKind& kind : kOptionKinds) matches += std::string(kind.name).rfind(typed.substr(2), 0) == 0;
+  for (const OptionKind& kind : OptionKinds()) matches += std::string(kind.name).rfind(typed.substr(2), 0) == 0;
   return matches > 1;
 }
 
@@ -105,17 +69,21 @@ bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine& lin
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<option> longOptions;
-  for (const OptionKind& kind : kOptionKinds) {
-    longOptions.push_back({kind.name, kind.takesValue ? required_argument : no_argument, nullptr, kind.id});
+  std::string letters = ":";  // ':' first: a missing value is told apart from an unknown option
+  for (const OptionKind& kind : OptionKinds()) {
+    longOptions.push_back(
+        {kind.name, kind.value ? required_argument : no_argument, nullptr, static_cast<int>(kind.id)});
+    if (kind.letter) letters += kind.letter;
   }
   longOptions.push_back({});
 
   int argc = static_cast<int>(words.size());
   optind = 0;  // a fresh scan, also when called again
   opterr = 0;
-  for (int index = -1, id; (id = getopt_long(argc, argv.data(), ":h", longOptions.data(), &index)) != -1; index = -1) {
+  for (int index = -1, id; (id = getopt_long(argc, argv.data(), letters.c_str(), longOptions.data(), &index)) != -1;
+       index = -1) {
     if (id == '?' || id == ':') {
-      const char* argument = argv[optind - 1];
+      const char* argument = argv[static_cast<size_t>(optind - 1)];
       bool isLong = std::string(argument).rfind("--", 0) == 0;
       std::string typed = isLong ? LongOptionTyped(argument) : std::string("-") + static_cast<char>(optopt);
       if (id == ':') error = "option " + Shown(typed) + " needs a value";
@@ -124,15 +92,17 @@ bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine& lin
       else error = "unknown option " + Shown(typed);
       return false;
     }
-    std::string where = index >= 0 ? std::string("--") + kOptionKinds[index].name : "-h";
+    std::string where = index >= 0 ? std::string("--") + OptionKinds()[static_cast<size_t>(index)].name
+                                   : std::string("-") + static_cast<char>(id);
     if (optarg && !*optarg) {
       error = "option " + where + " needs a value";
       return false;
     }
-    if (id == kHelp) line.help = true;
-    else if (id == kVersion) line.version = true;
-    else if (id == kNoConfig) line.noConfig = true;
-    else line.settings.push_back({static_cast<OptionId>(id), optarg ? optarg : "", where});
+    auto given = static_cast<OptionId>(id);
+    if (given == kHelp) line.help = true;
+    else if (given == kVersion) line.version = true;
+    else if (given == kNoConfig) line.noConfig = true;
+    else line.settings.push_back({given, optarg ? optarg : "", where});
   }
   // getopt_long has moved the operands behind the options.
   line.operands.assign(argv.begin() + optind, argv.begin() + argc);
@@ -148,9 +118,9 @@ bool SettingsFromFile(const std::string& path, std::vector<Setting>& settings, s
     std::string problem;
     if (!kind) problem = "unknown option " + Quoted(line.name);
     else if (!kind->inSettingsFile) problem = Quoted(line.name) + " belongs on the command line";
-    else if (kind->takesValue && line.value.value_or("").empty()) {
+    else if (kind->value && line.value.value_or("").empty()) {
       problem = Quoted(line.name) + " needs a value (" + Shown(line.name) + " = VALUE)";
-    } else if (!kind->takesValue && line.value) {
+    } else if (!kind->value && line.value) {
       problem = Quoted(line.name) + " takes no value (a line of its own)";
     }
     std::string place = Shown(path) + " line " + std::to_string(line.number) + ": ";
@@ -377,34 +347,36 @@ class OptionsBuilder {
   std::string captureOrigin_;
 };
 
+// The options' lines of --help: each option with its value's placeholder,
+// then its text from one column on.
+std::string OptionLines() {
+  constexpr size_t kTextColumn = 21;
+  std::string lines;
+  for (const OptionKind& kind : OptionKinds()) {
+    std::string line = "  ";
+    if (kind.letter) line.append("-").append(1, kind.letter).append(", ");
+    line.append("--").append(kind.name);
+    if (kind.value) line.append(" ").append(kind.value);
+    line.resize(std::max(line.size() + 2, kTextColumn), ' ');
+    std::string_view help = kind.help;
+    for (size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {
+      line.append(help.substr(0, end)).append("\n").append(kTextColumn, ' ');
+    }
+    lines.append(line).append(help).append("\n");
+  }
+  return lines;
+}
+
 }  // namespace
 
 const char* VersionText() { return "glyphary " GLYPHARY_VERSION; }
 
-const char* UsageText() {
+std::string UsageText() {
   return "usage: glyphary [OPTIONS] [PATH]\n"
          "\n"
          "Runs Glyphary on a virtual HP palmtop. PATH, a directory or a file in one, is drive C:\n"
-         "and the run starts in its root.\n"
-         "  --machine P        machine profile: 200lx (default), 100lx, or pc (a foreign machine)\n"
-         "  --drive X=DIR      maps drive X (A to E) onto the host directory DIR; ',ro' write-protects it.\n"
-         "                     Without --drive or PATH, C: is the current directory. On 200lx and\n"
-         "                     100lx, D: is the palmtop's write-protected ROM drive unless --drive D=\n"
-         "                     replaces it\n"
-         "  --start X:\\PATH    current drive and directory at power-on (default C:\\)\n"
-         "  --env NAME=VALUE   adds a variable to the DOS environment\n"
-         "  --keys FILE        runs headless, typing the keys of FILE ('-' for standard input)\n"
-         "  --screen FILE      writes the screen as the run ends (.pbm or .png)\n"
-         "  --trace FILE       writes one line per platform event (mode, bios, tone, exec, print)\n"
-         "  --scale N|fit      the window's pixel scale, 1 to 16, or 'fit': the largest that fits, in\n"
-         "                     eighths (default: the largest whole one, 'fit' where that leaves over a\n"
-         "                     quarter of the display empty, and on the full screen)\n"
-         "  --fullscreen       the window fills the display\n"
-         "  --visual-bell      the picture flashes inverted for each beep (always when there is no sound)\n"
-         "  --capture-dir DIR  where F12 writes its screenshots (default: the current directory)\n"
-         "  --no-config        leaves out the settings file\n"
-         "  --version          prints the version\n"
-         "  -h, --help         prints this help\n"
+         "and the run starts in its root.\n" +
+         OptionLines() +
          "Options take their value as --NAME VALUE or --NAME=VALUE.\n"
          "\n"
          "Settings file: $XDG_CONFIG_HOME/glyphary/glyphary.conf (~/.config/glyphary/glyphary.conf),\n"

@@ -39,7 +39,7 @@ struct Options {
 // Reads the arguments after the program name, over the settings file
 // unless they say --no-config. False with a one-line error.
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
-const char* UsageText();
+std::string UsageText();
 // "glyphary" and the version.
 const char* VersionText();
 

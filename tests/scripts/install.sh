@@ -2,9 +2,11 @@
 # `cmake --install` into a scratch prefix: the program, its window module,
 # the man page, the desktop entry, the bash completions, the icons, the
 # copyright notices and the changelog land where they belong; the man page
-# renders and passes groff's checks, the desktop entry validates and claims
-# only the icon files' MIME type, the completions know the options, their
-# values and the files each takes; under Xvfb
+# renders and passes groff's checks and its OPTIONS are the usage's, the
+# desktop entry validates and claims only the icon files' MIME type, the
+# completions know the options, their values and the files each takes, and
+# glyphary's, made at build time from the option table, passes shellcheck;
+# under Xvfb
 # the installed program opens its window, and so does a copy of the whole
 # install moved elsewhere, while a program without its module says where
 # it looked.
@@ -53,6 +55,16 @@ for option in $options; do
   grep -qF -- "${option//-/\\-}" "$page" || fail "the man page leaves out $option"
   grep -qF -- "$option" "$2/README.md" || fail "the README leaves out $option"
 done
+# The man page's OPTIONS entries are the usage's options, each with its short
+# form, and with a value where the usage gives it one.
+entries() {  # entries INDENT: the options at the start of the lines so indented, as -h, --name VALUE
+  sed -nE "s/^ {$1}(-[a-z], )?(--[a-z][a-z-]*)( [^ ]+)?( .*)?$/\1\2|\3/p" | sed -E 's/\|.+/ VALUE/; s/\|$//' |
+    LC_ALL=C sort
+}
+usage_entries="$("$prefix/bin/glyphary" --help | entries 2)"
+man_entries="$(sed -n '/^OPTIONS$/,/^[A-Z]/p' "$work/man.txt" | entries 7)"
+[ "$man_entries" = "$usage_entries" ] ||
+  fail "the man page's options are not the usage's: $(diff <(echo "$usage_entries") <(echo "$man_entries"))"
 desktop-file-validate "$prefix/share/applications/glyphary.desktop" >"$work/desktop.txt" 2>&1 ||
   fail "desktop-file-validate: $(cat "$work/desktop.txt")"
 grep -qE "error|warning" "$work/desktop.txt" && fail "desktop-file-validate: $(cat "$work/desktop.txt")"
@@ -62,8 +74,15 @@ mime_types="$(sed -n 's/^MimeType=//p' "$prefix/share/applications/glyphary.desk
 [ "$mime_types" = "image/x-hp-icn;" ] || fail "the desktop entry claims the MIME types $mime_types"
 grep -q '<mime-type type="image/x-hp-icn"' "$prefix/share/mime/packages/glyphary-icn.xml" ||
   fail "no installed MIME package declares image/x-hp-icn"
-echo "the man page renders and passes groff -ww; the desktop entry validates"
+echo "the man page renders, passes groff -ww and names the usage's options; the desktop entry validates"
 
+if command -v shellcheck >/dev/null; then
+  shellcheck -s bash "$prefix/share/bash-completion/completions/glyphary" ||
+    fail "the completion made from the option table does not pass shellcheck"
+  echo "the completion made from the option table passes shellcheck"
+else
+  echo "the completion's shellcheck skipped: shellcheck is missing"
+fi
 if [ -f /usr/share/bash-completion/bash_completion ]; then
   # Each case: the command line up to the cursor, and the completions there,
   # sorted. The line is split into words as bash splits it ('=' is a word of
@@ -80,6 +99,8 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     "glyphary |B.ICN GAMES a.icn tools"
     "glyphary --screen |GAMES pic.pbm pic.png tools"
     "glyphary --capture-dir |GAMES tools"
+    "glyphary --keys |B.ICN GAMES a.icn notes.txt pic.pbm pic.png tools"
+    "glyphary --start |"
     "glyphary --drive c|C="
     "glyphary --drive C=t|tools"
     "glyphary --fullscreen=x|"
