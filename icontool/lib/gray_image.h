@@ -2,6 +2,7 @@
 // parts already laid on white paper; what every image reader produces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,12 +13,18 @@ namespace icn {
 // allocated for it, so that a hostile header cannot take the memory.
 constexpr int kMaxImageSide = 4096;
 
+// Where pixel (x, y) of a picture `width` pixels wide lies in its rows,
+// stored top row first; none of the three is negative.
+inline size_t PixelIndex(int x, int y, int width) {
+  return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+}
+
 struct GrayImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> luma;  // width x height, top row first
 
-  uint8_t at(int x, int y) const { return luma[static_cast<size_t>(y) * width + x]; }
+  uint8_t at(int x, int y) const { return luma[PixelIndex(x, y, width)]; }
 };
 
 // Luminance of an 8-bit colour with its opacity, laid on white.

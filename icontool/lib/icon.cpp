@@ -16,7 +16,7 @@ uint16_t Word(const uint8_t* bytes, size_t at) { return static_cast<uint16_t>(by
 }  // namespace
 
 void Icon::set(int x, int y, bool ink) {
-  uint8_t& byte = rows_[y * kIconBytesPerRow + x / 8];
+  uint8_t& byte = rows_[ByteAt(x, y)];
   uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
   byte = ink ? (byte | bit) : (byte & ~bit);
 }
@@ -31,7 +31,7 @@ std::array<uint8_t, kIconFileSize> Icon::fileBytes() const {
 Icon Icon::FromFileBytes(const uint8_t* bytes) {
   Icon icon;
   std::memcpy(icon.rows_.data(), bytes + kIconHeaderSize, icon.rows_.size());
-  for (int y = 0; y < kIconHeight; ++y) icon.rows_[y * kIconBytesPerRow + kIconBytesPerRow - 1] &= kLastByteMask;
+  for (int y = 0; y < kIconHeight; ++y) icon.rows_[ByteAt(kIconWidth - 1, y)] &= kLastByteMask;
   return icon;
 }
 

@@ -24,10 +24,10 @@ constexpr size_t kMaxIconStreamBytes = 128 << 20;
 // A 44 x 32 picture as its file holds it: rows of whole bytes, pad bits zero.
 class Icon {
  public:
-  bool ink(int x, int y) const { return (rows_[y * kIconBytesPerRow + x / 8] >> (7 - x % 8)) & 1; }
+  bool ink(int x, int y) const { return (rows_[ByteAt(x, y)] >> (7 - x % 8)) & 1; }
   void set(int x, int y, bool ink);
   // Row y packed as in the file, its pad bits zero.
-  const uint8_t* row(int y) const { return &rows_[y * kIconBytesPerRow]; }
+  const uint8_t* row(int y) const { return &rows_[ByteAt(0, y)]; }
   // The whole file: header, rows, pad bits zero.
   std::array<uint8_t, kIconFileSize> fileBytes() const;
   bool operator==(const Icon&) const = default;
@@ -36,6 +36,9 @@ class Icon {
   static Icon FromFileBytes(const uint8_t* bytes);
 
  private:
+  // The byte of rows_ that holds pixel (x, y), which lies inside the icon.
+  static size_t ByteAt(int x, int y) { return static_cast<size_t>(y) * kIconBytesPerRow + static_cast<size_t>(x / 8); }
+
   std::array<uint8_t, kIconBytesPerRow * kIconHeight> rows_{};
 };
 

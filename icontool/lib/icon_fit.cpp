@@ -8,7 +8,7 @@ namespace icn {
 
 std::vector<float> BoxFiltered(const GrayImage& image, int fitWidth, int fitHeight) {
   const double stepX = double(image.width) / fitWidth, stepY = double(image.height) / fitHeight;
-  std::vector<float> out(static_cast<size_t>(fitWidth) * fitHeight);
+  std::vector<float> out(static_cast<size_t>(fitWidth) * static_cast<size_t>(fitHeight));
   for (int ty = 0; ty < fitHeight; ++ty) {
     const double top = ty * stepY, bottom = top + stepY;
     for (int tx = 0; tx < fitWidth; ++tx) {
@@ -22,7 +22,7 @@ std::vector<float> BoxFiltered(const GrayImage& image, int fitWidth, int fitHeig
           weight += w;
         }
       }
-      out[static_cast<size_t>(ty) * fitWidth + tx] = static_cast<float>(sum / weight);
+      out[PixelIndex(tx, ty, fitWidth)] = static_cast<float>(sum / weight);
     }
   }
   return out;
@@ -30,15 +30,16 @@ std::vector<float> BoxFiltered(const GrayImage& image, int fitWidth, int fitHeig
 
 float OtsuThreshold(const std::vector<float>& levels) {
   std::array<double, 256> count{};
-  for (float level : levels) count[std::clamp(static_cast<int>(std::lround(level)), 0, 255)] += 1;
+  for (float level : levels) count[static_cast<size_t>(std::clamp(std::lround(level), 0L, 255L))] += 1;
   double sumAll = 0;
-  for (int level = 0; level < 256; ++level) sumAll += level * count[level];
+  for (size_t level = 0; level < count.size(); ++level) sumAll += static_cast<double>(level) * count[level];
   const double total = static_cast<double>(levels.size());
   double below = 0, sumBelow = 0, best = -1;
   int first = -1, last = -1;  // the levels ending the darker group at the best parting
   for (int level = 0; level < 255; ++level) {
-    below += count[level];
-    sumBelow += level * count[level];
+    const double atLevel = count[static_cast<size_t>(level)];
+    below += atLevel;
+    sumBelow += level * atLevel;
     const double above = total - below;
     if (below == 0 || above == 0) continue;
     const double meanGap = sumBelow / below - (sumAll - sumBelow) / above;
@@ -72,7 +73,7 @@ Icon IconFromImage(const GrayImage& image, const FitOptions& options) {
   const int left = (kIconWidth - fitWidth) / 2, top = (kIconHeight - fitHeight) / 2;
   for (int y = 0; y < fitHeight; ++y) {
     for (int x = 0; x < fitWidth; ++x) {
-      float& value = luma[static_cast<size_t>(y) * fitWidth + x];
+      float& value = luma[PixelIndex(x, y, fitWidth)];
       bool ink = options.dither ? value < 127.5f : value < threshold;
       icon.set(left + x, top + y, ink);
       if (!options.dither) continue;
@@ -80,7 +81,7 @@ Icon IconFromImage(const GrayImage& image, const FitOptions& options) {
       float error = value - (ink ? 0.0f : 255.0f);
       auto spread = [&](int dx, int dy, float share) {
         int nx = x + dx, ny = y + dy;
-        if (nx >= 0 && nx < fitWidth && ny < fitHeight) luma[static_cast<size_t>(ny) * fitWidth + nx] += error * share;
+        if (nx >= 0 && nx < fitWidth && ny < fitHeight) luma[PixelIndex(nx, ny, fitWidth)] += error * share;
       };
       spread(1, 0, 7 / 16.0f);
       spread(-1, 1, 3 / 16.0f);

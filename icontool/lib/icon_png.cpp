@@ -9,8 +9,9 @@
 namespace icn {
 
 bool WriteIconPng(const Icon& icon, OutputFile& out, int scale, const Colours& colours, std::string& error) {
-  OneBitPngWriter png(out, kIconWidth * scale, kIconHeight * scale, colours);
-  std::vector<uint8_t> row((kIconWidth * scale + 7) / 8);
+  const auto width = static_cast<uint32_t>(kIconWidth * scale);
+  OneBitPngWriter png(out, width, static_cast<uint32_t>(kIconHeight * scale), colours);
+  std::vector<uint8_t> row(PackedRowBytes(width));
   for (int y = 0; y < kIconHeight; ++y) {
     ScaleBits(icon.row(y), kIconWidth, scale, row.data());
     for (int copy = 0; copy < scale; ++copy) png.writeRow(row.data());
@@ -23,17 +24,17 @@ bool WriteIconPng(const Icon& icon, OutputFile& out, int scale, const Colours& c
 bool WriteSmallIconPng(const Icon& icon, OutputFile& out, int width, const Colours& colours, std::string& error) {
   GrayImage picture{kIconWidth, kIconHeight, std::vector<uint8_t>(kIconWidth * kIconHeight)};
   for (int y = 0; y < kIconHeight; ++y) {
-    for (int x = 0; x < kIconWidth; ++x) picture.luma[y * kIconWidth + x] = icon.ink(x, y) ? 0 : 255;
+    for (int x = 0; x < kIconWidth; ++x) picture.luma[PixelIndex(x, y, kIconWidth)] = icon.ink(x, y) ? 0 : 255;
   }
   const int height = std::max(1, static_cast<int>(std::lround(double(width) * kIconHeight / kIconWidth)));
   const std::vector<float> levels = BoxFiltered(picture, width, height);
   const float threshold = OtsuThreshold(levels);
-  OneBitPngWriter png(out, width, height, colours);
-  std::vector<uint8_t> row((width + 7) / 8);
+  OneBitPngWriter png(out, static_cast<uint32_t>(width), static_cast<uint32_t>(height), colours);
+  std::vector<uint8_t> row(PackedRowBytes(static_cast<size_t>(width)));
   for (int y = 0; y < height; ++y) {
     std::fill(row.begin(), row.end(), 0);
     for (int x = 0; x < width; ++x) {
-      if (levels[static_cast<size_t>(y) * width + x] < threshold) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (levels[PixelIndex(x, y, width)] < threshold) SetInk(row.data(), x);
     }
     png.writeRow(row.data());
   }

@@ -123,10 +123,11 @@ bool ReadNetpbm(const std::string& data, GrayImage& image, std::string& error) {
   }
   // Gray or RGB, and with an even count of channels the opacity last.
   const bool colour = channels >= 3, opacity = channels % 2 == 0;
-  const int sampleBytes = maxval > 255 ? 2 : 1;
-  const size_t pixelCount = static_cast<size_t>(width) * height;
+  const size_t sampleBytes = maxval > 255 ? 2 : 1;
+  const size_t columns = static_cast<size_t>(width), pixelCount = columns * static_cast<size_t>(height);
   if (binary) {
-    size_t needed = bitmap ? static_cast<size_t>((width + 7) / 8) * height : pixelCount * channels * sampleBytes;
+    size_t needed = bitmap ? (columns + 7) / 8 * static_cast<size_t>(height)
+                           : pixelCount * static_cast<size_t>(channels) * sampleBytes;
     if (text.left() < needed) {
       error = "not a readable netpbm picture: the file ends too early";
       return false;
@@ -141,7 +142,7 @@ bool ReadNetpbm(const std::string& data, GrayImage& image, std::string& error) {
     if (bitmap) {
       int ink = 0;
       if (binary) {
-        size_t x = at % width;
+        size_t x = at % columns;
         if (x % 8 == 0) bits = text.byte();
         ink = (bits >> (7 - x % 8)) & 1;
       } else if (!text.bit(ink)) {

@@ -25,7 +25,7 @@ void FlushNothing(png_structp) {}
 }  // namespace
 
 OneBitPngWriter::OneBitPngWriter(OutputFile& out, uint32_t width, uint32_t height, const Colours& colours)
-    : gray_(std::memcmp(&colours, &kBlackOnWhite, sizeof colours) == 0), row_((width + 7) / 8) {
+    : gray_(std::memcmp(&colours, &kBlackOnWhite, sizeof colours) == 0), row_(PackedRowBytes(width)) {
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, OnError, OnWarning);
   if (png_) info_ = png_create_info_struct(png_);
   if (!info_) {
@@ -84,14 +84,13 @@ bool OneBitPngWriter::finish() {
 
 void ScaleBits(const uint8_t* bits, int width, int scale, uint8_t* out) {
   if (scale == 1) {
-    std::memcpy(out, bits, (width + 7) / 8);
+    std::memcpy(out, bits, PackedRowBytes(static_cast<size_t>(width)));
     return;
   }
-  std::memset(out, 0, (static_cast<size_t>(width) * scale + 7) / 8);
+  std::memset(out, 0, PackedRowBytes(static_cast<size_t>(width) * static_cast<size_t>(scale)));
   for (int x = 0; x < width; ++x) {
     if (!((bits[x / 8] >> (7 - x % 8)) & 1)) continue;
-    for (int copy = 0, to = x * scale; copy < scale; ++copy, ++to)
-      out[to / 8] |= static_cast<uint8_t>(0x80 >> (to % 8));
+    for (int copy = 0, to = x * scale; copy < scale; ++copy, ++to) SetInk(out, to);
   }
 }
 

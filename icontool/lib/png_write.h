@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,8 +48,14 @@ class OneBitPngWriter {
   std::string error_;
 };
 
+// The bytes of a row of `width` pixels packed eight to a byte, most
+// significant bit leftmost, as writeRow takes it.
+constexpr size_t PackedRowBytes(size_t width) { return (width + 7) / 8; }
+// Sets pixel x of such a row to ink.
+inline void SetInk(uint8_t* row, int x) { row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
+
 // Widens a row of ink bits `scale` times: pixel x becomes pixels x * scale
-// to x * scale + scale - 1. `out` holds (width * scale + 7) / 8 bytes.
+// to x * scale + scale - 1. `out` holds PackedRowBytes(width * scale) bytes.
 void ScaleBits(const uint8_t* bits, int width, int scale, uint8_t* out);
 
 }  // namespace icn

@@ -34,7 +34,8 @@ bool ReadXbm(const std::string& data, GrayImage& image, std::string& error) {
     return false;
   }
   if (error = SizeProblem(width, height); !error.empty()) return false;
-  const size_t bytesPerRow = static_cast<size_t>(width + 7) / 8, needed = bytesPerRow * height;
+  const size_t columns = static_cast<size_t>(width), rows = static_cast<size_t>(height);
+  const size_t bytesPerRow = (columns + 7) / 8, needed = bytesPerRow * rows;
   std::vector<uint8_t> bytes;
   bytes.reserve(needed);
   const char* at = data.c_str() + brace + 1;
@@ -52,11 +53,11 @@ bool ReadXbm(const std::string& data, GrayImage& image, std::string& error) {
   }
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
-  image.luma.assign(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
+  image.luma.assign(columns * rows, 0);
+  for (size_t y = 0; y < rows; ++y) {
+    for (size_t x = 0; x < columns; ++x) {
       bool ink = (bytes[y * bytesPerRow + x / 8] >> (x % 8)) & 1;
-      image.luma[static_cast<size_t>(y) * width + x] = ink ? 0 : 255;
+      image.luma[y * columns + x] = ink ? 0 : 255;
     }
   }
   return true;

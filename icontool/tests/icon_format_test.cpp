@@ -58,7 +58,7 @@ TEST_P(IconRoundTrip, ComesBackBitForBitWithPadBitsZero) {
   auto back = IconFromImage(image, FitOptions{}).fileBytes();
 
   std::vector<uint8_t> expected(trip.file.begin(), trip.file.begin() + kIconFileSize);
-  for (int y = 0; y < kIconHeight; ++y) expected[kIconHeaderSize + y * kIconBytesPerRow + 5] &= 0xF0;
+  for (size_t y = 0; y < kIconHeight; ++y) expected[kIconHeaderSize + y * kIconBytesPerRow + 5] &= 0xF0;
   EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.end()), expected);
 }
 
@@ -68,7 +68,7 @@ std::vector<RoundTrip> RoundTrips() {
     return std::vector<uint8_t>(file.begin(), file.end());
   };
   std::vector<uint8_t> padSet = bytes(test::RandomIcon(7));
-  for (int y = 0; y < kIconHeight; ++y) padSet[kIconHeaderSize + y * kIconBytesPerRow + 5] |= 0x0F;
+  for (size_t y = 0; y < kIconHeight; ++y) padSet[kIconHeaderSize + y * kIconBytesPerRow + 5] |= 0x0F;
   std::vector<uint8_t> longer = bytes(test::RandomIcon(8));
   longer.resize(300, 0xAA);
   return {
@@ -328,7 +328,8 @@ TEST(IconFromImage, ByDefaultPartsThePicturesOwnLevels) {
     for (uint8_t band : c.bands) picture.luma.insert(picture.luma.end(), 22 * 4, band);
     Icon icon = IconFromImage(picture, FitOptions{});
     for (int y = 0; y < kIconHeight; ++y) {
-      for (int x = 0; x < kIconWidth; ++x) ASSERT_EQ(icon.ink(x, y), c.ink[y / 8]) << c.name << " " << x << "," << y;
+      for (int x = 0; x < kIconWidth; ++x)
+        ASSERT_EQ(icon.ink(x, y), c.ink[static_cast<size_t>(y / 8)]) << c.name << " " << x << "," << y;
     }
     // A threshold given is kept to.
     EXPECT_FALSE(IconFromImage(picture, FitOptions{0}).ink(0, 0)) << c.name;
@@ -339,7 +340,7 @@ TEST(IconFromImage, ScalesToFitCentredAndThresholdsOrDithers) {
   // 88 x 16: 44 x 8 after halving, so rows 12 to 19; a 2 x 2 ink block at (10, 4).
   GrayImage wide{88, 16, std::vector<uint8_t>(88 * 16, 255)};
   for (int y = 4; y < 6; ++y) {
-    for (int x = 10; x < 12; ++x) wide.luma[y * 88 + x] = 0;
+    for (int x = 10; x < 12; ++x) wide.luma[PixelIndex(x, y, 88)] = 0;
   }
   Icon icon = IconFromImage(wide, FitOptions{});
   for (int y = 0; y < kIconHeight; ++y) {

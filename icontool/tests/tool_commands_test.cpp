@@ -251,8 +251,8 @@ TEST(ToolNames, AreShownEscapedAndLabelledInThePalmtopsCharacters) {
     int wrong = 0;
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8 * static_cast<int>(label.size()); ++x) {
-        const bool ink = palmtop::kFont8x8.ink(static_cast<uint8_t>(label[x / 8]), x % 8, y);
-        wrong += (sheet.at(labelLeft + x, 40 + y) == 0) != ink;
+        const bool ink = palmtop::kFont8x8.ink(static_cast<uint8_t>(label[static_cast<size_t>(x / 8)]), x % 8, y);
+        wrong += (sheet.at(static_cast<uint32_t>(labelLeft + x), static_cast<uint32_t>(40 + y)) == 0) != ink;
       }
     }
     EXPECT_EQ(wrong, 0) << label;

@@ -46,8 +46,6 @@ struct Cell {
   std::string label;
 };
 
-void SetInk(std::vector<uint8_t>& row, int x) { row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
-
 // One pixel row y (0 to kCellHeight - 1) of a cell whose left edge is `left`.
 void DrawCellRow(const Cell& cell, int y, int left, std::vector<uint8_t>& row) {
   const int iconY = y - kIconTop;
@@ -57,7 +55,7 @@ void DrawCellRow(const Cell& cell, int y, int left, std::vector<uint8_t>& row) {
                             : x == 0 || x == kIconWidth - 1 || iconY == 0 || iconY == kIconHeight - 1 ||
                                   x * (kIconHeight - 1) / (kIconWidth - 1) == iconY ||
                                   (kIconWidth - 1 - x) * (kIconHeight - 1) / (kIconWidth - 1) == iconY;
-      if (ink) SetInk(row, left + kIconLeft + x);
+      if (ink) SetInk(row.data(), left + kIconLeft + x);
     }
   }
   const int labelY = y - kLabelTop;
@@ -66,7 +64,7 @@ void DrawCellRow(const Cell& cell, int y, int left, std::vector<uint8_t>& row) {
   for (size_t c = 0; c < cell.label.size(); ++c) {
     for (int column = 0; column < 8; ++column) {
       if (palmtop::kFont8x8.ink(static_cast<uint8_t>(cell.label[c]), column, labelY)) {
-        SetInk(row, labelLeft + static_cast<int>(c) * 8 + column);
+        SetInk(row.data(), labelLeft + static_cast<int>(c) * 8 + column);
       }
     }
   }
@@ -88,16 +86,17 @@ Cell ReadCell(const FoundFile& file) {
 }
 
 bool WriteSheet(const std::vector<FoundFile>& files, int columns, int scale, OutputFile& out, std::string& error) {
-  const int rows = static_cast<int>((files.size() + columns - 1) / columns);
+  const auto perRow = static_cast<size_t>(columns);
+  const int rows = static_cast<int>((files.size() + perRow - 1) / perRow);
   const int width = columns * kCellWidth;
-  OneBitPngWriter png(out, static_cast<uint32_t>(width) * scale, static_cast<uint32_t>(rows) * kCellHeight * scale,
-                      kBlackOnWhite);
-  std::vector<uint8_t> row((width + 7) / 8), scaled((width * scale + 7) / 8);
+  OneBitPngWriter png(out, static_cast<uint32_t>(width * scale),
+                      static_cast<uint32_t>(rows) * static_cast<uint32_t>(kCellHeight * scale), kBlackOnWhite);
+  std::vector<uint8_t> row(PackedRowBytes(static_cast<size_t>(width))),
+      scaled(PackedRowBytes(static_cast<size_t>(width) * static_cast<size_t>(scale)));
   std::vector<Cell> cells;
   for (int cellRow = 0; cellRow < rows; ++cellRow) {
     cells.clear();
-    for (size_t at = static_cast<size_t>(cellRow) * columns; at < files.size() && cells.size() < size_t(columns);
-         ++at) {
+    for (size_t at = static_cast<size_t>(cellRow) * perRow; at < files.size() && cells.size() < perRow; ++at) {
       cells.push_back(ReadCell(files[at]));
     }
     for (int y = 0; y < kCellHeight; ++y) {
