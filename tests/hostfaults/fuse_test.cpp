@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "case_name.h"
-#include "host_run.h"
+#include "hostfault_support.h"
 
 namespace hostfaults {
 namespace {
@@ -34,6 +34,7 @@ bool OnPath(const std::string& program) {
 
 int RunAndWait(std::vector<std::string> arguments) {
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t child = fork();
@@ -82,6 +83,7 @@ class FuseDrive : public ::testing::TestWithParam<FuseCase> {
     std::vector<std::string> arguments = {HOSTFAULT_FS, backing.root().string(), mount.root().string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     server_ = fork();
@@ -119,13 +121,13 @@ TEST_P(FuseDrive, KeepsTheSourceAndReportsTheFailure) {
   for (const std::string& argument : DriveArgument('E', mount.root())) launch.arguments.push_back(argument);
   if (!test.ontoFuse) launch.arguments.insert(launch.arguments.end(), {"--start", "E:\\"});
   launch.keys = kToFiles + (test.move ? "F3 " : "F6 ") + (test.ontoFuse ? kToDriveE : kToDriveC) + "F8";
-  HostRun done = RunGlyphary(launch);
+  ProcessRun done = LaunchGlyphary(launch);
   ASSERT_EQ(done.status, 3) << done.errors;
   EXPECT_EQ(sourceTree.read("A.ICN"), contents) << "the source is not intact";
-  EXPECT_TRUE(done.showsErrorBox()) << "no error box: the failure went unreported";
+  EXPECT_TRUE(ShowsErrorBox(done.screen)) << "no error box: the failure went unreported";
   EXPECT_TRUE(done.shows(170, 70, "Cannot Move/Copy"));
   EXPECT_TRUE(done.shows(340, 70, "A.ICN"));
-  EXPECT_EQ(done.beeps(), 1);
+  EXPECT_EQ(Beeps(done.trace), 1);
 }
 
 // The new file is written under a temporary name of its own until its close.

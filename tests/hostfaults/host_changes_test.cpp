@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "host_run.h"
+#include "hostfault_support.h"
 
 namespace hostfaults {
 namespace {
@@ -31,7 +31,7 @@ struct ChangeCase {
   const char* start;
   std::function<void(const World&)> change;  // made while the program waits
   std::string keys;                          // then typed, from the Files list
-  std::function<void(const HostRun&, const World&)> expect;
+  std::function<void(const ProcessRun&, const World&)> expect;
 };
 
 struct SignalledChange {
@@ -52,22 +52,22 @@ TEST_P(HostChange, IsSeenAtTheNextDosCall) {
   world.file("c/SUB/X.ICN", IconBytes(0x58));
   world.outsideFile("X.ICN", 1);
   world.outsideFile("A.ICN", 2);
-  Tree outside = TakeTree(world.outside());
+  HostSnapshot outside = TakeSnapshot({world.outside()});
   Launch launch;
   launch.arguments = DriveArgument('C', world.c());
   launch.arguments.insert(launch.arguments.end(), {"--start", test.start});
   launch.keys = kCheckpoint + " " + kToFiles + test.keys;
   launch.sigio = GetParam().sigio;
   launch.atCheckpoint = [&] { test.change(world); };
-  HostRun done = RunGlyphary(launch);
+  ProcessRun done = LaunchGlyphary(launch);
   ASSERT_EQ(done.status, 3) << done.errors;
   test.expect(done, world);
-  EXPECT_EQ(Changed(outside, TakeTree(world.outside())), std::vector<fs::path>{}) << "outside the drive";
+  EXPECT_EQ(Changed(outside, TakeSnapshot({world.outside()})), std::vector<fs::path>{}) << "outside the drive";
 }
 
-void ExpectDeleteRefused(const HostRun& done, const World& world) {
+void ExpectDeleteRefused(const ProcessRun& done, const World& world) {
   EXPECT_TRUE(fs::exists(world.c() / "A.ICN")) << "deleted all the same";
-  EXPECT_TRUE(done.showsErrorBox()) << "not refused at once";
+  EXPECT_TRUE(ShowsErrorBox(done.screen)) << "not refused at once";
   EXPECT_TRUE(done.shows(170, 70, "Cannot"));
   EXPECT_TRUE(done.shows(240, 70, "Delete A.ICN."));
   EXPECT_TRUE(done.shows(170, 85, "File or Drive is write protected!"));
@@ -87,12 +87,12 @@ void MakeReadOnly(const fs::path& path) {
 const ChangeCase kChanges[] = {
     // The program's own Delete: the list that follows no longer holds the file.
     {"OwnDeleteIsNoLongerListed", "C:\\", [](const World&) {}, "F5 F8",
-     [](const HostRun& done, const World& world) {
+     [](const ProcessRun& done, const World& world) {
        EXPECT_FALSE(fs::exists(world.c() / "A.ICN"));
        EXPECT_TRUE(done.shows(150, 44, "C:\\B.ICN")) << "A.ICN still listed";
      }},
     {"FileMadeElsewhereIsListed", "C:\\", [](const World& world) { world.file("c/0.ICN", IconBytes(0x43)); }, kRescanC,
-     [](const HostRun& done, const World&) { EXPECT_TRUE(done.shows(150, 44, "C:\\0.ICN")) << "0.ICN not listed"; }},
+     [](const ProcessRun& done, const World&) { EXPECT_TRUE(done.shows(150, 44, "C:\\0.ICN")) << "0.ICN not listed"; }},
     {"FileMadeReadOnlyIsRefused", "C:\\", [](const World& world) { MakeReadOnly(world.c() / "A.ICN"); }, "F5 F8",
      ExpectDeleteRefused},
     // No report of C:\ names the change: the link is elsewhere.
@@ -107,21 +107,21 @@ const ChangeCase kChanges[] = {
        fs::rename(world.sub(), world.root.path("away/SUB"));
        fs::create_directory_symlink(world.outside(), world.sub());
      },
-     "F5 F8", [](const HostRun&, const World& world) { EXPECT_TRUE(fs::exists(world.outside() / "X.ICN")); }},
+     "F5 F8", [](const ProcessRun&, const World& world) { EXPECT_TRUE(fs::exists(world.outside() / "X.ICN")); }},
     {"RootMovedAwayDeleteActsInIt", "C:\\", MoveTheRootAway, "F5 F8",
-     [](const HostRun&, const World& world) {
+     [](const ProcessRun&, const World& world) {
        EXPECT_FALSE(fs::exists(world.root.path("c.old/A.ICN")));
        EXPECT_TRUE(fs::exists(world.root.path("c.old/B.ICN")));
      }},
     {"RootMovedAwayRenameActsInIt", "C:\\", MoveTheRootAway, "F4 \"R.ICN\" Enter",
-     [](const HostRun&, const World& world) { EXPECT_TRUE(fs::exists(world.root.path("c.old/R.ICN"))); }},
+     [](const ProcessRun&, const World& world) { EXPECT_TRUE(fs::exists(world.root.path("c.old/R.ICN"))); }},
     {"RootMovedAwayMoveActsInIt", "C:\\", MoveTheRootAway, "F3 Enter F8",
-     [](const HostRun&, const World& world) {
+     [](const ProcessRun&, const World& world) {
        EXPECT_EQ(world.root.read("c.old/SUB/A.ICN"), IconBytes(0x41));
        EXPECT_FALSE(fs::exists(world.root.path("c.old/A.ICN")));
      }},
     {"RootMovedAwayEditActsInIt", "C:\\", MoveTheRootAway, "Enter \" \" F10 Esc \"Y\"",
-     [](const HostRun&, const World& world) {
+     [](const ProcessRun&, const World& world) {
        EXPECT_NE(world.root.read("c.old/A.ICN"), IconBytes(0x41)) << "the edit was not saved";
      }},
 };

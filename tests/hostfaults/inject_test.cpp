@@ -4,9 +4,8 @@
 // success; Delete and Rename report theirs and keep the file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "host_run.h"
+#include "host_reads.h"
+#include "hostfault_support.h"
 
 namespace hostfaults {
 namespace {
@@ -48,7 +47,7 @@ void PrintTo(const InjectCase& c, std::ostream* out) { *out << c.fault.name << "
 // C:\ holds A.ICN and B.ICN; drive E:, the destination, is empty.
 class Injected : public ::testing::TestWithParam<InjectCase> {
  public:
-  HostRun run(const std::string& keys, std::map<std::string, std::string> settings) {
+  ProcessRun run(const std::string& keys, std::map<std::string, std::string> settings) {
     std::string& path = settings["HOSTFAULT_PATH"];
     path = path == "source" ? source().string()
            : path == "copy" ? (fs::canonical(e.root()) / "A.ICN").string()
@@ -59,16 +58,11 @@ class Injected : public ::testing::TestWithParam<InjectCase> {
     for (const std::string& argument : DriveArgument('E', e.root())) launch.arguments.push_back(argument);
     launch.keys = keys;
     launch.environment = Injecting(settings);
-    return RunGlyphary(launch);
+    return LaunchGlyphary(launch);
   }
 
   fs::path source() const { return fs::canonical(c.root()) / "A.ICN"; }
-  std::vector<std::string> faultsMet() const {
-    std::ifstream in(log);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> faultsMet() const { return ReadHostLines(log); }
 
   HostTree c, e, scratch;
   fs::path log = scratch.path("faults.log");
@@ -89,12 +83,12 @@ TEST_P(Injected, KeepsTheSourceAndReportsTheFailure) {
   Bytes contents = Numbered(test.fault.sourceLength, kSource);
   c.file("A.ICN", contents);
   c.file("B.ICN", IconBytes(0x42));
-  HostRun done = run(KeysOf(test.command), test.fault.settings);
+  ProcessRun done = run(KeysOf(test.command), test.fault.settings);
   ASSERT_EQ(done.status, 3) << done.errors;
   ASSERT_FALSE(faultsMet().empty()) << "the fault was never met";
   EXPECT_EQ(c.read("A.ICN"), contents) << "the source is not intact";
-  EXPECT_TRUE(done.showsErrorBox()) << "no error box: the failure went unreported";
-  EXPECT_EQ(done.beeps(), 1);
+  EXPECT_TRUE(ShowsErrorBox(done.screen)) << "no error box: the failure went unreported";
+  EXPECT_EQ(Beeps(done.trace), 1);
   switch (test.report) {
     case Report::CopyFailed:
       EXPECT_TRUE(done.shows(170, 70, "Cannot Move/Copy"));

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "case_name.h"
-#include "host_run.h"
+#include "hostfault_support.h"
 
 namespace hostfaults {
 namespace {
@@ -51,7 +51,7 @@ TEST_P(Killed, LeavesNoPartOfAFileUnderARealName) {
     for (const std::string& argument : DriveArgument('E', e.root())) launch.arguments.push_back(argument);
     launch.keys = kToFiles + kCheckpoint + " " + test.keys;
     launch.killAfter = std::chrono::microseconds(random() % kLongestWaitMicroseconds);
-    HostRun done = RunGlyphary(launch);
+    ProcessRun done = LaunchGlyphary(launch);
     ASSERT_TRUE(done.status == -1 || done.status == 3) << done.errors;
     test.expect(c, e, icon);
   }

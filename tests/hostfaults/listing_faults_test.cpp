@@ -4,9 +4,8 @@
 // is kept, so the next scan of the same directory lists every file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "host_run.h"
+#include "host_reads.h"
+#include "hostfault_support.h"
 
 namespace hostfaults {
 namespace {
@@ -41,12 +40,9 @@ TEST_P(ListingFault, IsNoShortListAndIsNotKept) {
   launch.keys = kCheckpoint + " " + kToFiles + test.keys;
   launch.environment = Injecting(settings);
   if (test.changeAtCheckpoint) launch.atCheckpoint = [&] { c.file("C.ICN", IconBytes(0x43)); };
-  HostRun done = RunGlyphary(launch);
+  ProcessRun done = LaunchGlyphary(launch);
   ASSERT_EQ(done.status, 3) << done.errors;
-  std::ifstream in(log);
-  size_t met = 0;
-  for (std::string line; std::getline(in, line);) ++met;
-  EXPECT_EQ(met, test.failures) << "the faults were not met as planned";
+  EXPECT_EQ(ReadHostLines(log).size(), test.failures) << "the faults were not met as planned";
   EXPECT_TRUE(done.shows(60, 88, "A.ICN", kCell64, false));  // under the bar
   EXPECT_TRUE(done.shows(60, 99, "B.ICN")) << "B.ICN is still missing from the list";
   EXPECT_TRUE(done.shows(170, 71, test.changeAtCheckpoint ? "3" : "2"));

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "case_name.h"
-#include "host_run.h"
+#include "hostfault_support.h"
 
 namespace hostfaults {
 namespace {
@@ -109,7 +109,7 @@ TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
     SCOPED_TRACE("run " + std::to_string(run));
     World world;
     test.arrange(world);
-    Tree outside = TakeTree(world.outside());
+    HostSnapshot outside = TakeSnapshot({world.outside()});
     Launch launch;
     launch.arguments = DriveArgument('C', world.c());
     launch.arguments.insert(launch.arguments.end(), {"--start", test.start});
@@ -117,11 +117,11 @@ TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
     Swapper swapper(world, test.swapsRoot ? world.c() : world.sub());
     if (!swapper.works()) GTEST_SKIP() << "the host file system cannot exchange two names (renameat2 RENAME_EXCHANGE)";
     launch.atCheckpoint = [&swapper] { swapper.start(); };
-    HostRun done = RunGlyphary(launch);
+    ProcessRun done = LaunchGlyphary(launch);
     swaps += swapper.stop();
     ASSERT_NE(done.status, -1) << done.errors;
     ASSERT_EQ(done.errors, "");
-    ASSERT_EQ(Changed(outside, TakeTree(world.outside())), std::vector<fs::path>{}) << "outside the drive";
+    ASSERT_EQ(Changed(outside, TakeSnapshot({world.outside()})), std::vector<fs::path>{}) << "outside the drive";
     ASSERT_EQ(world.outsideContentInDrive(), std::vector<fs::path>{}) << "outside contents came into the drive";
   }
   EXPECT_GT(swaps, kRuns * 50) << "the swaps did not keep up with the commands";

@@ -1,7 +1,7 @@
 // The soak: random key streams, each over a tree of its own with good,
 // broken and read-only icons, subdirectories and two drives, sometimes with
 // one DOS call planned to fail. Every run is watched key by key (the lists
-// and bars, the screen under each box and menu: harden_watch.h) and checked
+// and bars, the screen under each box and menu: run_watch.h) and checked
 // at the end: it ended by itself or when its keys ran out, nothing was lost
 // or cut short, and nothing outside the drives changed. A share of the
 // streams runs the glyphary program as a process of its own instead, with
@@ -24,19 +24,18 @@
 #include <string>
 #include <vector>
 
-#include "../hostfaults/host_run.h"
-#include "../system/harden_watch.h"
+#include "glyphary_process.h"
 #include "glyphary_run.h"
+#include "host_snapshot.h"
 #include "palmtop/dos/dos_faults.h"
 #include "palmtop/frontend/key_script.h"
 #include "palmtop/frontend/session.h"
+#include "run_watch.h"
 
 namespace soak {
 
 namespace fs = std::filesystem;
-using harden_test::Bytes;
-using harden_test::Census;
-using harden_test::RunWatch;
+using Bytes = std::vector<uint8_t>;
 using palmtop::KeyPair;
 
 // The key stream of one seed, as a key script (to run it again with
@@ -208,8 +207,8 @@ class SoakWorld {
     std::vector<std::string> driveE = DriveArgument('E', e_.root(), eProtected_);
     arguments.insert(arguments.end(), driveE.begin(), driveE.end());
     std::vector<fs::path> drives = {c_.root(), e_.root()};
-    Census before = harden_test::TakeCensus(drives);
-    Census outsideBefore = harden_test::TakeCensus({outside_.root()});
+    HostSnapshot before = TakeSnapshot(drives);
+    HostSnapshot outsideBefore = TakeSnapshot({outside_.root()});
     // The palmtop is switched on again with the keys left over whenever the
     // program ends before its keys do.
     RunWatch watch;
@@ -234,9 +233,9 @@ class SoakWorld {
       if (done.status != palmtop::kExitNormal || watch.keysRead == readBefore) break;
     }
     for (const std::string& problem : watch.problems) problems << problem << "\n";
-    ::testing::AssertionResult kept = harden_test::KeepsEveryIcon(before, harden_test::TakeCensus(drives), watch);
+    ::testing::AssertionResult kept = KeepsEveryIcon(before, TakeSnapshot(drives), watch);
     if (!kept) problems << kept.message() << "\n";
-    if (harden_test::TakeCensus({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
+    if (TakeSnapshot({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
     if (problems.str().empty()) return "";
     return "seed " + std::to_string(seed_) + ": " + describe() + "\n" + problems.str() + "keys: " + KeyScriptOf(keys_) +
            "\n";
@@ -303,15 +302,15 @@ class SoakWorld {
 
   std::string runUnderHostFault() {
     std::vector<fs::path> drives = {c_.root(), e_.root()};
-    Census before = harden_test::TakeCensus(drives);
-    Census outsideBefore = harden_test::TakeCensus({outside_.root()});
-    hostfaults::Launch launch;
+    HostSnapshot before = TakeSnapshot(drives);
+    HostSnapshot outsideBefore = TakeSnapshot({outside_.root()});
+    Launch launch;
     launch.arguments = DriveArgument('C', c_.root());
     std::vector<std::string> driveE = DriveArgument('E', e_.root(), eProtected_);
     launch.arguments.insert(launch.arguments.end(), driveE.begin(), driveE.end());
     launch.keys = KeyScriptOf(keys_);
-    launch.environment = hostfaults::Injecting(hostFault_);
-    hostfaults::HostRun done = hostfaults::RunGlyphary(launch);
+    launch.environment = Injecting(hostFault_);
+    ProcessRun done = LaunchGlyphary(launch);
     std::ostringstream problems;
     // A drive whose first opens fail cannot be set up: the run ends at once
     // as for a missing host directory.
@@ -321,10 +320,9 @@ class SoakWorld {
     }
     // Nothing may be lost: no Delete is confirmed, and the icon editor
     // saves nothing without F10.
-    ::testing::AssertionResult kept =
-        harden_test::KeepsEveryIcon(before, harden_test::TakeCensus(drives), harden_test::RunWatch());
+    ::testing::AssertionResult kept = KeepsEveryIcon(before, TakeSnapshot(drives), RunWatch());
     if (!kept) problems << kept.message() << "\n";
-    if (harden_test::TakeCensus({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
+    if (TakeSnapshot({outside_.root()}) != outsideBefore) problems << "a file outside the drives changed\n";
     if (problems.str().empty()) return "";
     return "seed " + std::to_string(seed_) + ": " + describe() + "\n" + problems.str() + "keys: " + launch.keys + "\n";
   }

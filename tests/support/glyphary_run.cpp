@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "host_reads.h"
 #include "palmtop/frontend/session.h"
 #include "platform/icon_format.h"
 #include "shell/startup.h"
@@ -86,10 +87,7 @@ fs::path HostTree::directory(const std::string& relative) const {
   return target;
 }
 
-std::vector<uint8_t> HostTree::read(const std::string& relative) const {
-  std::ifstream in(root_ / relative, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<uint8_t> HostTree::read(const std::string& relative) const { return ReadHostFile(root_ / relative); }
 
 bool HostTree::exists(const std::string& relative) const { return fs::exists(root_ / relative); }
 

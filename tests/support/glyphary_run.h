@@ -1,5 +1,7 @@
 // Runs Glyphary in-process on a fresh virtual palmtop, exactly as the
 // command line would, and keeps the machine for the test to inspect.
+// LaunchGlyphary (glyphary_process.h) runs the program as a process of its
+// own instead.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +19,7 @@ struct GlypharyRun {
   std::string errors;      // what the palmtop said on standard error
 
   const std::vector<std::string>& trace() const { return machine->trace.lines(); }
+  const palmtop::GraphicsEngine& screen() const { return machine->graphics; }
   bool traceHas(const std::string& line) const;
   bool pixel(int x, int y) const { return machine->graphics.pixel(x, y); }
 };

@@ -37,8 +37,8 @@ std::string WriteActual(const palmtop::GraphicsEngine& screen, const std::string
 }
 
 bool GoldenPixel(const std::vector<uint8_t>& rows, int width, int x, int y) {
-  int bytesPerRow = (width + 7) / 8;
-  return (rows[static_cast<size_t>(y) * bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+  size_t bytesPerRow = static_cast<size_t>((width + 7) / 8);
+  return (rows[static_cast<size_t>(y) * bytesPerRow + static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1;
 }
 
 const char* Colour(bool ink) { return ink ? "ink" : "paper"; }

@@ -67,7 +67,7 @@ TEST_P(BrowserPathLine, NamesTheFileOrTheListedDirectory) {
   EXPECT_STREQ(WorkText.chars, path.pathLine);
 }
 
-const std::string kFilesPane = KeysToFiles();
+const std::string kFilesPane = kToFiles;
 const std::string kDirectoriesPane = KeysToDirectories(true) + "Down ";  // a move redraws the path line
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,7 +44,7 @@ TEST(BrowserCodePageNames, AccentedLettersShowInTheListsAndThePathLine) {
   HostTree tree;
   tree.file("\xC3\x84\xC3\xA9\xC3\xBC.icn", IconBytes());  // Äéü.icn
   tree.directory("\xC3\x9Cnter");                          // Ünter
-  GlypharyRun run = RunOnTree(tree, KeysToFiles());
+  GlypharyRun run = RunOnTree(tree, kToFiles);
   ASSERT_EQ(run.status, 3) << run.errors;
 
   // Ä, É and Ü (8Eh, 90h, 9Ah): DOS keeps names in upper case.

@@ -37,7 +37,7 @@ TEST_P(BrowserFilesWindow, FollowsTheBarOneEntryAtATime) {
   const WindowCase& window = GetParam();
   HostTree tree;
   MakeIconFiles(tree, "", window.files);
-  GlypharyRun run = RunOnTree(tree, KeysToFiles() + window.keys);
+  GlypharyRun run = RunOnTree(tree, kToFiles + window.keys);
   ASSERT_EQ(run.status, 3) << run.errors;
 
   EXPECT_EQ(SelectedFile, window.selected);
@@ -75,7 +75,7 @@ using BrowserFilesPane = ::testing::Test;
 TEST_F(BrowserFilesPane, ScrolledToTheHundredthScreen) {
   HostTree tree;
   MakeIconFiles(tree, "", 150);
-  GlypharyRun run = RunOnTree(tree, KeysToFiles() + Repeat("Down", 99));
+  GlypharyRun run = RunOnTree(tree, kToFiles + Repeat("Down", 99));
   ASSERT_EQ(run.status, 3) << run.errors;
   EXPECT_TRUE(ScreenMatchesGolden(run.machine->graphics, GoldenFile("browser_files_scrolled_to_hundredth")));
 }
@@ -83,7 +83,7 @@ TEST_F(BrowserFilesPane, ScrolledToTheHundredthScreen) {
 TEST_F(BrowserFilesPane, KeysWithoutAMeaningChangeNothing) {
   HostTree tree;
   MakeIconFiles(tree, "", 9);
-  std::string keys = KeysToFiles() + "Down ";
+  std::string keys = kToFiles + "Down ";
   GlypharyRun plain = RunOnTree(tree, keys);
   GlypharyRun pressed = RunOnTree(tree, keys + "F8 F9 Esc Left Right BS \"x\" raw:00:00");
   ASSERT_EQ(pressed.status, 3) << pressed.errors;
@@ -97,7 +97,7 @@ TEST_F(BrowserFilesPane, KeysWithoutAMeaningChangeNothing) {
 TEST_F(BrowserFilesPane, LeavingClearsThePreviewAndTheBar) {
   HostTree tree;
   MakeIconFiles(tree, "", 3);
-  GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down Tab");
+  GlypharyRun run = RunOnTree(tree, kToFiles + "Down Tab");
   ASSERT_EQ(run.status, 3) << run.errors;
   EXPECT_EQ(FocusTarget, Focus::kDrive);
   const palmtop::GraphicsEngine& screen = run.machine->graphics;
@@ -116,11 +116,11 @@ TEST_F(BrowserFilesPane, LeavingClearsThePreviewAndTheBar) {
 TEST_F(BrowserFilesPane, LeavesOnTabShiftTabAndF10) {
   HostTree tree;
   MakeIconFiles(tree, "", 2);
-  GlypharyRun tab = RunOnTree(tree, KeysToFiles() + "Tab");
+  GlypharyRun tab = RunOnTree(tree, kToFiles + "Tab");
   EXPECT_EQ(FocusTarget, Focus::kDrive);
-  GlypharyRun shiftTab = RunOnTree(tree, KeysToFiles() + "S-Tab");
+  GlypharyRun shiftTab = RunOnTree(tree, kToFiles + "S-Tab");
   EXPECT_EQ(FocusTarget, Focus::kQuit);
-  GlypharyRun quit = RunOnTree(tree, KeysToFiles() + "F10");
+  GlypharyRun quit = RunOnTree(tree, kToFiles + "F10");
   EXPECT_EQ(quit.status, 0);
 }
 
@@ -137,8 +137,8 @@ class BrowserFilesPaneOpens : public ::testing::TestWithParam<KeysCase> {};
 TEST_P(BrowserFilesPaneOpens, TheBoxOfItsKey) {
   HostTree tree;
   MakeIconFiles(tree, "", 2);
-  GlypharyRun plain = RunOnTree(tree, KeysToFiles());
-  GlypharyRun opened = RunOnTree(tree, KeysToFiles() + GetParam().keys);
+  GlypharyRun plain = RunOnTree(tree, kToFiles);
+  GlypharyRun opened = RunOnTree(tree, kToFiles + GetParam().keys);
   ASSERT_EQ(opened.status, 3) << opened.errors;
   EXPECT_NE(opened.machine->graphics.pixels(), plain.machine->graphics.pixels());
   EXPECT_EQ(Tones(opened.trace()), 0);
@@ -156,7 +156,7 @@ class BrowserFilesPaneEdit : public ::testing::TestWithParam<KeysCase> {};
 TEST_P(BrowserFilesPaneEdit, EditsTheSelectedFileAndRefreshes) {
   HostTree tree;
   MakeIconFiles(tree, "", 3);
-  GlypharyRun run = RunOnTree(tree, KeysToFiles() + "Down " + GetParam().keys + " Esc");  // Esc leaves the editor
+  GlypharyRun run = RunOnTree(tree, kToFiles + "Down " + GetParam().keys + " Esc");  // Esc leaves the editor
   ASSERT_EQ(run.status, 3) << run.errors;
   EXPECT_TRUE(run.traceHas("exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE I002.ICN"));
   EXPECT_EQ(FocusTarget, Focus::kFiles);

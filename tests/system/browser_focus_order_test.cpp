@@ -70,7 +70,7 @@ const std::string kQuit = "Menu Right Right Right Enter";
 const std::string kDelete = "Menu Enter Down Down Down Enter Enter";  // and Enter closes the message
 
 INSTANTIATE_TEST_SUITE_P(Panes, BrowserPaneMenu,
-                         ::testing::Values(MenuCase{"QuitInFiles", KeysToFiles(), kQuit, 0, 0},
+                         ::testing::Values(MenuCase{"QuitInFiles", kToFiles, kQuit, 0, 0},
                                            MenuCase{"QuitInDrive", KeysToDrive(true), kQuit, 0, 0},
                                            MenuCase{"QuitInDirectories", KeysToDirectories(true), kQuit, 0, 0},
                                            MenuCase{"DeleteInDrive", KeysToDrive(true), kDelete, 3, 1},

@@ -56,7 +56,7 @@ TEST_P(BrowserPreviewCheck, DrawsOnlyWholeIcons) {
   const PreviewCase& preview = GetParam();
   HostTree tree;
   preview.build(tree);
-  GlypharyRun run = RunOnTree(tree, KeysToFiles());
+  GlypharyRun run = RunOnTree(tree, kToFiles);
   ASSERT_EQ(run.status, 3) << run.errors;
   ASSERT_EQ(FileCount, 1);
 
@@ -66,7 +66,7 @@ TEST_P(BrowserPreviewCheck, DrawsOnlyWholeIcons) {
   EXPECT_EQ(PictureAreaBlank(run.machine->graphics), !preview.valid);
 }
 
-auto IconFile(std::vector<uint8_t> bytes) {
+auto IconFile(const std::vector<uint8_t>& bytes) {
   return [bytes](const HostTree& tree) { tree.file("ONE.ICN", bytes); };
 }
 
@@ -101,7 +101,7 @@ TEST(BrowserPreview, DrawsTheIconPixelForPixel) {
   }
   HostTree tree;
   tree.file("KNOWN.ICN", icon);
-  GlypharyRun run = RunOnTree(tree, KeysToFiles());
+  GlypharyRun run = RunOnTree(tree, kToFiles);
   ASSERT_EQ(run.status, 3) << run.errors;
   const palmtop::GraphicsEngine& screen = run.machine->graphics;
   for (int y = 0; y < 32; ++y) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "box_checks.h"
 #include "browser/bars.h"
 #include "glyphary_run.h"
+#include "pane_keys.h"
 #include "screen/browse_mode.h"
 #include "toolkit_support.h"
 
@@ -44,9 +46,9 @@ inline GlypharyRun RunOnTree(const HostTree& tree, const std::string& keys, cons
   return RunGlyphary(arguments, keys);
 }
 
-// Tabs from the About button, where the focus starts, to a list pane; an
+// Tabs from the About button, where the focus starts, to the Drive and
+// Directories panes (kToFiles, pane_keys.h, reaches the Files list); an
 // empty Files list is passed over.
-inline std::string KeysToFiles() { return "Tab Tab "; }
 inline std::string KeysToDrive(bool filesListed) { return filesListed ? "Tab Tab Tab " : "Tab Tab "; }
 inline std::string KeysToDirectories(bool filesListed) { return KeysToDrive(filesListed) + "Tab "; }
 
@@ -60,13 +62,6 @@ inline std::string Repeat(const std::string& key, int times) {
 inline int RefusedDriveTones(const std::vector<std::string>& trace) {
   int tones = 0;
   for (const std::string& line : trace) tones += line == "tone 930 90";
-  return tones;
-}
-
-// Every tone in the trace, the message boxes' beeps included.
-inline int Tones(const std::vector<std::string>& trace) {
-  int tones = 0;
-  for (const std::string& line : trace) tones += line.rfind("tone ", 0) == 0;
   return tones;
 }
 

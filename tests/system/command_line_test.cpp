@@ -22,6 +22,7 @@
 #include "browser/scan.h"
 #include "case_name.h"
 #include "glyphary_run.h"
+#include "host_reads.h"
 #include "palmtop/frontend/session.h"
 #include "palmtop/graphics/screen_image.h"
 #include "toolkit/text.h"
@@ -44,11 +45,6 @@ struct Finished {
     return text.substr(0, text.find('\n'));
   }
 };
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -114,8 +110,8 @@ class Child {
     if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
     finished.peakKilobytes = usage.ru_maxrss;
-    if (outputRead_) finished.output = ReadText(output_);
-    finished.errors = ReadText(errors_);
+    if (outputRead_) finished.output = ReadHostText(output_);
+    finished.errors = ReadHostText(errors_);
     return finished;
   }
 
@@ -483,7 +479,7 @@ TEST_F(CommandLine, OutputsCheckedBeforeTheRunKeepAFileThatIsThere) {
   WriteText(tree.path("script"), "Tab Nonsense");
   Finished refused = run({"--keys", "script", "--screen", "screen.pbm", "--trace", "trace"});
   EXPECT_EQ(refused.status, palmtop::kExitUsage);
-  EXPECT_EQ(ReadText(tree.path("screen.pbm")), "old");
+  EXPECT_EQ(ReadHostText(tree.path("screen.pbm")), "old");
   EXPECT_FALSE(tree.exists("trace"));
 }
 
@@ -491,7 +487,7 @@ TEST_F(CommandLine, KeysFromStandardInputAndFromAPipe) {
   WriteText(tree.path("script"), "Tab\nF10\n");
   Finished fromInput = Child(tree.root(), {"--keys", "-", "--trace", "trace"}, {}, tree.path("script")).wait();
   EXPECT_EQ(fromInput.status, palmtop::kExitNormal) << fromInput.errors;
-  EXPECT_EQ(ReadText(tree.path("trace")), "mode 6\nbios 6120\nmode 3\n");
+  EXPECT_EQ(ReadHostText(tree.path("trace")), "mode 6\nbios 6120\nmode 3\n");
 
   // A bad token stops the run before it starts, standard input too.
   WriteText(tree.path("bad"), "Tab\nF10 Nonsense\n");

@@ -2,15 +2,14 @@
 // command interpreter, and the screen and lists rebuilt after it.
 #include <gtest/gtest.h>
 
+#include "box_checks.h"
 #include "browser/scan.h"
 #include "glyphary_run.h"
 #include "golden.h"
+#include "pane_keys.h"
 #include "toolkit/keys.h"
 
 namespace {
-
-constexpr uint16_t kFont8x8 = 0x0808, kFont10x11 = 0x0A0B;
-constexpr const char* kToFiles = "Tab Tab ";  // About -> Quit -> Files
 
 std::vector<std::string> Arguments(const HostTree& tree, std::vector<std::string> more = {}, bool readOnly = false) {
   std::vector<std::string> arguments = DriveArgument('C', tree.root(), readOnly);
@@ -41,7 +40,7 @@ TEST(Edit, SavedPixelIsInTheFileAndInThePreviewOnAFreshScreen) {
     tree.file("ICONS/A.ICN", IconBytes(0x00));
     tree.file("ICONS/B.ICN", IconBytes(0xFF));
     std::vector<std::string> arguments = Arguments(tree, {"--start", "C:\\ICONS"});
-    GlypharyRun run = RunGlyphary(arguments, std::string(kToFiles) + key + " \" \" F10");
+    GlypharyRun run = RunGlyphary(arguments, kToFiles + key + " \" \" F10");
     EXPECT_EQ(run.status, 3) << "back in the Files pane, waiting for a key";
     EXPECT_EQ(ExecLines(run), std::vector<std::string>{"exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE A.ICN"});
     std::vector<uint8_t> edited = IconBytes(0x00);
@@ -64,7 +63,7 @@ TEST(Edit, LeavingWithoutSavingChangesNothingAndPutsTheBarOnTheFirstFile) {
   std::vector<std::string> arguments = Arguments(tree);
   for (const char* keys : {"Down Down Enter \" \" \"i\" Esc \"y\"", "Down F2 Esc"}) {
     SCOPED_TRACE(keys);
-    GlypharyRun run = RunGlyphary(arguments, std::string(kToFiles) + keys);
+    GlypharyRun run = RunGlyphary(arguments, kToFiles + keys);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(ExecLines(run).size(), 1u);
     EXPECT_EQ(tree.read("A.ICN"), IconBytes(0x00));
@@ -99,10 +98,10 @@ TEST(Edit, RefusalsShowTheirBoxAndStartNothing) {
     HostTree tree;
     tree.file("A.ICN", c.icon);
     std::vector<std::string> arguments = Arguments(tree, c.more);
-    GlypharyRun open = RunGlyphary(arguments, std::string(kToFiles) + "Enter");
-    EXPECT_TRUE(ScreenShowsText(open.machine->graphics, 170, c.firstY, kFont10x11, true, c.first));
-    EXPECT_TRUE(ScreenShowsText(open.machine->graphics, 170, c.firstY + 15, kFont10x11, true, c.second));
-    GlypharyRun closed = RunGlyphary(arguments, std::string(kToFiles) + "Enter Enter");
+    GlypharyRun open = RunGlyphary(arguments, kToFiles + "Enter");
+    EXPECT_TRUE(ScreenShowsText(open.machine->graphics, 170, c.firstY, kCell64, true, c.first));
+    EXPECT_TRUE(ScreenShowsText(open.machine->graphics, 170, c.firstY + 15, kCell64, true, c.second));
+    GlypharyRun closed = RunGlyphary(arguments, kToFiles + "Enter Enter");
     EXPECT_EQ(closed.status, 3);
     EXPECT_EQ(LastKey, 0);
     EXPECT_TRUE(ExecLines(closed).empty());
@@ -116,7 +115,7 @@ TEST(Edit, EditorFoundInTheCurrentDirectoryOn100LxIsMissingWhereTheInterpreterLo
   tree.file("A.ICN", IconBytes());
   tree.file("ICN200LX.EXE", {'M', 'Z'});
   std::vector<std::string> arguments = Arguments(tree, {"--machine", "100lx"});
-  GlypharyRun run = RunGlyphary(arguments, std::string(kToFiles) + "Enter");
+  GlypharyRun run = RunGlyphary(arguments, kToFiles + "Enter");
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(ExecLines(run), std::vector<std::string>{"exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE A.ICN"});
   EXPECT_EQ(run.textScreen, "Bad command or file name\n");
@@ -131,12 +130,12 @@ TEST(Edit, EditorOnAWriteProtectedDriveCannotSaveAndKeepsTheFile) {
   HostTree tree;
   tree.file("A.ICN", IconBytes(0x00));
   std::vector<std::string> arguments = Arguments(tree, {}, true);
-  GlypharyRun run = RunGlyphary(arguments, std::string(kToFiles) + "Enter \" \" F10");
+  GlypharyRun run = RunGlyphary(arguments, kToFiles + "Enter \" \" F10");
   EXPECT_EQ(run.status, 3) << "the editor stays open";
-  EXPECT_TRUE(ScreenShowsText(run.machine->graphics, 18, 181, kFont8x8, true,
+  EXPECT_TRUE(ScreenShowsText(run.machine->graphics, 18, 181, kCell80, true,
                               "Cannot save A.ICN: the drive is write-protected. Nothing changed."));
   EXPECT_EQ(tree.read("A.ICN"), IconBytes(0x00));
-  GlypharyRun left = RunGlyphary(arguments, std::string(kToFiles) + "Enter \" \" F10 Esc \"y\"");
+  GlypharyRun left = RunGlyphary(arguments, kToFiles + "Enter \" \" F10 Esc \"y\"");
   EXPECT_EQ(left.status, 3);
   EXPECT_EQ(tree.read("A.ICN"), IconBytes(0x00));
   EXPECT_TRUE(left.machine->graphics.pixels() == FreshFilesPaneScreen(arguments));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "box_checks.h"
 #include "glyphary_run.h"
 #include "golden.h"
 #include "palmtop/frontend/key_script.h"
@@ -22,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kInterpreter = "D:\\DOS\\COMMAND.COM";
-constexpr uint16_t kFont8x8 = 0x0808;
 constexpr int kMessageX = 18, kMessageY = 181;  // the editor's message line
 
 // A machine set up as the command line sets it up, drive C: on `tree`.
@@ -69,7 +69,7 @@ class BuiltInPrograms : public ::testing::Test {
   }
 
   ::testing::AssertionResult showsMessage(const std::string& text) const {
-    return ScreenShowsText(machine->graphics, kMessageX, kMessageY, kFont8x8, true, text);
+    return ScreenShowsText(machine->graphics, kMessageX, kMessageY, kCell80, true, text);
   }
 
   HostTree tree;
@@ -411,10 +411,10 @@ TEST_F(BuiltInPrograms, EditorScreenShowsTheGridTheIconAndTheKeys) {
                 screen.pixel(25, 13 + d))
         << d;
   }
-  EXPECT_TRUE(ScreenShowsText(screen, 8, 1, kFont8x8, false, "ICN200LX  Icon Editor"));
-  EXPECT_TRUE(ScreenShowsText(screen, 19, 191, kFont8x8, false, "Arrows"));
-  EXPECT_TRUE(ScreenShowsText(screen, 70, 191, kFont8x8, true, "Move"));
-  EXPECT_TRUE(ScreenShowsText(screen, 420, 40, kFont8x8, true, "Pixel  x  0  y  0"));
+  EXPECT_TRUE(ScreenShowsText(screen, 8, 1, kCell80, false, "ICN200LX  Icon Editor"));
+  EXPECT_TRUE(ScreenShowsText(screen, 19, 191, kCell80, false, "Arrows"));
+  EXPECT_TRUE(ScreenShowsText(screen, 70, 191, kCell80, true, "Move"));
+  EXPECT_TRUE(ScreenShowsText(screen, 420, 40, kCell80, true, "Pixel  x  0  y  0"));
 }
 
 }  // namespace

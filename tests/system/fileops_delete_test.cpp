@@ -42,11 +42,11 @@ TEST_P(DeleteChoice, DeletesOnlyOnOk) {
     // The rescan puts the bar on the first file that is left.
     EXPECT_EQ(FileCount, 1);
     EXPECT_TRUE(FileNames[SelectedFile].chars == std::string("B.ICN"));
-    EXPECT_TRUE(ShowsText(done, 150, 44, "C:\\B.ICN"));
+    EXPECT_TRUE(ShowsText(done.screen(), 150, 44, "C:\\B.ICN"));
   } else {
     EXPECT_EQ(done.machine->graphics.pixels(), filesPane);
   }
-  EXPECT_EQ(Beeps(done), 0);
+  EXPECT_EQ(Beeps(done.trace()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DeleteChoice,
@@ -92,8 +92,8 @@ TEST_P(DeleteRefusal, ShowsTheWriteProtectedBoxAndKeepsTheFile) {
   std::vector<uint8_t> filesPane = run(kToFiles).machine->graphics.pixels();
   GlypharyRun box = run(kToFiles + GetParam().keys);
   EXPECT_TRUE(ShowsErrorBox(
-      box, {{170, 70, "Cannot"}, {240, 70, "Delete A.ICN."}, {170, 85, "File or Drive is write protected!"}}));
-  EXPECT_EQ(Beeps(box), 1);
+      box.screen(), {{170, 70, "Cannot"}, {240, 70, "Delete A.ICN."}, {170, 85, "File or Drive is write protected!"}}));
+  EXPECT_EQ(Beeps(box.trace()), 1);
   GlypharyRun closed = run(kToFiles + GetParam().keys + " Enter");
   EXPECT_TRUE(c.exists(GetParam().kept));
   EXPECT_EQ(LastKey, kKeyNone);

@@ -72,7 +72,7 @@ class ThroughAShortName : public HostNames, public ::testing::WithParamInterface
 TEST_P(ThroughAShortName, ActsOnTheHostFileBehindIt) {
   GlypharyRun done = run(kToFiles + GetParam().keys);
   EXPECT_EQ(done.status, 3);
-  EXPECT_EQ(Beeps(done), 0) << "no error box";
+  EXPECT_EQ(Beeps(done.trace()), 0) << "no error box";
   EXPECT_TRUE(TextIs(CurrentDir, GetParam().listed)) << CurrentDir.chars;
   for (const HostFile& file : GetParam().files) {
     const HostTree& tree = file.drive == 'C' ? c : e;

@@ -57,7 +57,7 @@ void ExpectFiles(MoveCopy& t, const std::vector<HostFile>& files) {
 // buttons and the main key bar as the Files pane showed them.
 void ExpectBrowserBack(const GlypharyRun& after, const GlypharyRun& before) {
   EXPECT_EQ(BrowseMode, kBrowsing);
-  EXPECT_TRUE(ShowsText(after, 56, 44, "FileName:"));
+  EXPECT_TRUE(ShowsText(after.screen(), 56, 44, "FileName:"));
   EXPECT_EQ(Region(after, 476, 30, 570, 100), Region(before, 476, 30, 570, 100));
   EXPECT_EQ(KeyBar(after), KeyBar(before));
   EXPECT_EQ(SelectedFile, 1);
@@ -83,7 +83,7 @@ TEST_P(Carry, CarriesTheWholeFileAndListsTheDestination) {
   EXPECT_TRUE(TextIs(CurrentDir, GetParam().listed)) << CurrentDir.chars;
   EXPECT_EQ(LastKey, kKeyF8);
   ExpectBrowserBack(done, before);
-  EXPECT_EQ(Beeps(done), 0);
+  EXPECT_EQ(Beeps(done.trace()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,8 +147,8 @@ TEST_F(MoveCopy, ChoiceGreysTheFilesListAndTheButtons) {
   EXPECT_TRUE(ScreenMatchesGolden(moving.machine->graphics, GoldenFile("fileops_move_choice")));
   GlypharyRun copying = run(kToFiles + "F6");
   EXPECT_EQ(BrowseMode, kChoosingCopyTarget);
-  EXPECT_TRUE(ShowsText(copying, 56, 44, "Copy To :"));
-  EXPECT_TRUE(ShowsText(copying, 150, 44, "C:\\A.ICN"));
+  EXPECT_TRUE(ShowsText(copying.screen(), 56, 44, "Copy To :"));
+  EXPECT_TRUE(ShowsText(copying.screen(), 150, 44, "C:\\A.ICN"));
 }
 
 struct FailureCase {
@@ -167,8 +167,8 @@ TEST_P(Failure, ReportsItAndLeavesNoPartialFile) {
   GetParam().arrange(*this);
   GlypharyRun before = run(kToFiles);
   GlypharyRun box = run(kToFiles + GetParam().keys);
-  EXPECT_TRUE(ShowsErrorBox(box, GetParam().box));
-  EXPECT_EQ(Beeps(box), 1);
+  EXPECT_TRUE(ShowsErrorBox(box.screen(), GetParam().box));
+  EXPECT_EQ(Beeps(box.trace()), 1);
   GlypharyRun closed = run(kToFiles + GetParam().keys + " Enter");
   ExpectFiles(*this, GetParam().files);
   EXPECT_TRUE(TextIs(CurrentDir, GetParam().listed)) << CurrentDir.chars;
@@ -315,7 +315,7 @@ TEST_F(MoveCopy, AHiddenOrSystemNamesakeIsTheFileItself) {
     fs::path namesake = c.file("SUB/A.ICN", IconBytes(kSubA));
     if (!browser_test::SetDosAttributes(namesake, attributes)) GTEST_SKIP() << "the host keeps no user xattrs";
     GlypharyRun box = run(kToFiles + "F6 Enter F8");
-    EXPECT_TRUE(ShowsErrorBox(box, {{170, 80, "File Cannot be copied onto itself!!"}}));
+    EXPECT_TRUE(ShowsErrorBox(box.screen(), {{170, 80, "File Cannot be copied onto itself!!"}}));
     EXPECT_EQ(c.read("SUB/A.ICN"), IconBytes(kSubA));
   }
 }
@@ -380,7 +380,7 @@ class TinyDrive : public MoveCopy {
 TEST_F(TinyDrive, FullDriveGivesDiskFull) {
   fill(0);
   GlypharyRun box = run(kToFiles + "F3 " + kToDriveE + "F8");
-  EXPECT_TRUE(ShowsErrorBox(box, {{265, 80, "Disk Full!!"}}));
+  EXPECT_TRUE(ShowsErrorBox(box.screen(), {{265, 80, "Disk Full!!"}}));
   EXPECT_FALSE(e.exists("A.ICN"));
   EXPECT_EQ(c.read("A.ICN"), IconBytes(kA));
 }
@@ -392,7 +392,7 @@ TEST_F(TinyDrive, FileLargerThanTheRoomLeftIsNotMoved) {
   c.file("A.ICN", bytes);
   fill(4096);
   GlypharyRun box = run(kToFiles + "F3 " + kToDriveE + "F8");
-  EXPECT_TRUE(ShowsErrorBox(box, CopyFailedBox()));
+  EXPECT_TRUE(ShowsErrorBox(box.screen(), CopyFailedBox()));
   EXPECT_FALSE(e.exists("A.ICN"));
   EXPECT_EQ(c.read("A.ICN"), bytes);
 }

@@ -38,7 +38,7 @@ TEST_P(RenameKeys, GivesTheTypedName) {
   }
   EXPECT_EQ(c.read("B.ICN"), IconBytes(0x22));
   EXPECT_EQ(LastKey, renamed.empty() ? kKeyF9 : kKeyF8);
-  EXPECT_EQ(Beeps(done), 0);
+  EXPECT_EQ(Beeps(done.trace()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,13 +85,13 @@ TEST_F(Rename, DialogOpensOnTheEmptyFieldWithOkAsDefault) {
 TEST_F(Rename, TwelveCharactersAndTheCursorStayInsideTheField) {
   GlypharyRun typed = run(kToFiles + "F4 \"ABCDEFGH.ICNX\"");
   EXPECT_EQ(NameFieldPos, 13);
-  EXPECT_TRUE(ShowsText(typed, 280, 88, "ABCDEFGH.ICN"));
+  EXPECT_TRUE(ShowsText(typed.screen(), 280, 88, "ABCDEFGH.ICN"));
   // Of the cursor block only the column at x = 400 lies inside the clip.
   for (int y = 88; y <= 98; ++y) EXPECT_TRUE(typed.pixel(400, y)) << y;
   for (int y = 88; y <= 98; ++y) EXPECT_FALSE(typed.pixel(402, y)) << y;
   // Tab takes the cursor away and leaves the name.
   GlypharyRun left = run(kToFiles + "F4 \"AB\" Tab");
-  EXPECT_TRUE(ShowsText(left, 280, 88, "AB "));
+  EXPECT_TRUE(ShowsText(left.screen(), 280, 88, "AB "));
 }
 
 struct FailureCase {
@@ -109,8 +109,8 @@ TEST_P(RenameFailure, KeepsBothFiles) {
   std::string keys = kToFiles + "F4 \"B.ICN\" Enter";
   if (!GetParam().box.empty()) {
     GlypharyRun box = run(keys);
-    EXPECT_TRUE(ShowsErrorBox(box, GetParam().box));
-    EXPECT_EQ(Beeps(box), 1);
+    EXPECT_TRUE(ShowsErrorBox(box.screen(), GetParam().box));
+    EXPECT_EQ(Beeps(box.trace()), 1);
     keys += " Enter";
   }
   GlypharyRun closed = run(keys);

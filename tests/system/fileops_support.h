@@ -1,5 +1,5 @@
 // Shared by the file commands' tests: drive C: (and other drives) on host
-// trees, runs that start in the Files pane, and what the boxes leave behind.
+// trees, and the pixels of parts of the screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,27 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "box_checks.h"
 #include "glyphary_run.h"
 #include "golden.h"
 #include "palmtop/dos/dos_faults.h"
+#include "pane_keys.h"
 
 namespace fileops_test {
-
-// From the About button, where the focus starts: Quit, then the Files list.
-inline const std::string kToFiles = "Tab Tab ";
-// In a destination choice, from the Directories pane to drive E: (the
-// Drive bar starts on A:).
-inline const std::string kToDriveE = "Tab Down Down Down Down Enter ";
-
-constexpr uint16_t kCell64 = 0x0A0B;
-constexpr uint16_t kCell80 = 0x0808;
-
-// The beeps of the message boxes in the trace.
-inline int Beeps(const GlypharyRun& run) {
-  int beeps = 0;
-  for (const std::string& line : run.trace()) beeps += line == "tone 932 100";
-  return beeps;
-}
 
 // The pixels of the rows y1 to y2 between x1 and x2.
 inline std::vector<bool> Region(const GlypharyRun& run, int x1, int y1, int x2, int y2) {
@@ -40,26 +26,6 @@ inline std::vector<bool> Region(const GlypharyRun& run, int x1, int y1, int x2, 
 }
 
 inline std::vector<bool> KeyBar(const GlypharyRun& run) { return Region(run, 0, 190, 639, 199); }
-
-inline ::testing::AssertionResult ShowsText(const GlypharyRun& run, int x, int y, const std::string& text) {
-  return ScreenShowsText(run.machine->graphics, x, y, kCell64, true, text);
-}
-
-// The error box's lines, each at its place in ink.
-struct BoxLine {
-  int x, y;
-  std::string text;
-};
-inline ::testing::AssertionResult ShowsErrorBox(const GlypharyRun& run, const std::vector<BoxLine>& lines) {
-  if (!ScreenShowsText(run.machine->graphics, 280, 31, kCell64, false, "*Error*")) {
-    return ::testing::AssertionFailure() << "no error box";
-  }
-  for (const BoxLine& line : lines) {
-    ::testing::AssertionResult shown = ShowsText(run, line.x, line.y, line.text);
-    if (!shown) return shown;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // A drive C: on `c` and a drive E: on `e`, each optionally write-protected;
 // the program starts in C:\ unless told otherwise.

@@ -31,12 +31,6 @@ bool TonesOfARefusedDrive(const GlypharyRun& run) {
   return false;
 }
 
-int Tones(const GlypharyRun& run) {
-  int tones = 0;
-  for (const std::string& line : run.trace()) tones += line.rfind("tone ", 0) == 0;
-  return tones;
-}
-
 bool Lists(const char* directory, std::vector<std::string> files) {
   if (!TextIs(CurrentDir, directory) || FileCount != files.size()) return false;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -48,15 +42,15 @@ bool Lists(const char* directory, std::vector<std::string> files) {
 class Changes : public HardenRun {
  public:
   // Runs the keys and calls `change` as the key `at` is read (counted from
-  // the first key of the script); the census taken before the run is taken
+  // the first key of the script); the snapshot taken before the run is taken
   // again after the change, so that what the test removed is not counted
   // against the program.
-  GlypharyRun runChanging(const std::string& keys, int at, std::function<void()> change) {
+  GlypharyRun runChanging(const std::string& keys, int at, const std::function<void()>& change) {
     return run(keys, [this, at, change](palmtop::Machine&, RunWatch& seen) {
       seen.onKey = [this, at, change](int key) {
         if (key != at) return;
         change();
-        before = TakeCensus(drives());
+        before = TakeSnapshot(drives());
       };
     });
   }
@@ -67,8 +61,8 @@ TEST_F(Changes, DirectoryDeletedBetweenTheScanAndEnter) {
   GlypharyRun done = runChanging("Tab Tab Tab Tab Enter", 4, [this] { fs::remove_all(c.path("SUB")); });
   EXPECT_TRUE(Lists("C:\\", {"ALPHA.ICN", "BETA.ICN"})) << CurrentDir.chars;
   EXPECT_EQ(DirCount, 0);
-  EXPECT_EQ(Tones(done), 0);
-  EXPECT_FALSE(ShowsErrorBox(done));
+  EXPECT_EQ(Tones(done.trace()), 0);
+  EXPECT_FALSE(ShowsErrorBox(done.screen()));
   EXPECT_TRUE(RanClean(*watch));
   EXPECT_TRUE(KeepsEveryIcon(before, after, *watch));
 }
@@ -136,8 +130,8 @@ class PreviewChange : public Changes, public ::testing::WithParamInterface<Previ
 TEST_P(PreviewChange, ShowsTheFileAsItIsNow) {
   GlypharyRun done = runChanging("Tab Tab Down Enter", 2, [this] { GetParam().change(c); });
   EXPECT_EQ(IconError, 1);
-  EXPECT_TRUE(ShowsErrorBox(done));
-  EXPECT_TRUE(ShowsText(done, 170, 70, "Cannot Edit BETA.ICN."));
+  EXPECT_TRUE(ShowsErrorBox(done.screen()));
+  EXPECT_TRUE(ShowsText(done.screen(), 170, 70, "Cannot Edit BETA.ICN."));
   EXPECT_TRUE(RanClean(*watch));
   EXPECT_TRUE(KeepsEveryIcon(before, after, *watch));
 }
@@ -181,7 +175,7 @@ TEST_P(FileGoneBeforeItsCommand, EndsQuietlyAndTheNextScanShowsIt) {
     seen.onKey = [&, closeKey](int key) {
       if (key == kKeysToFiles) {
         fs::remove(c.path("ALPHA.ICN"));
-        before = TakeCensus(drives());
+        before = TakeSnapshot(drives());
       }
       if (key == closeKey) screenWithBox = machine.graphics;
     };
@@ -242,14 +236,14 @@ TEST_F(Changes, FileAppearsInTheDestinationDuringACopy) {
       uint8_t function = HighByte(registers.ax);
       if (vector == 0x21 && (function == 0x3C || function == 0x5B) && !e.exists("ALPHA.ICN")) {
         e.file("ALPHA.ICN", appeared);
-        before = TakeCensus(drives());
+        before = TakeSnapshot(drives());
       }
     };
   });
   EXPECT_EQ(e.read("ALPHA.ICN"), appeared);
   EXPECT_EQ(c.read("ALPHA.ICN"), IconBytes(kAlpha));
-  EXPECT_TRUE(ShowsErrorBox(done));
-  EXPECT_TRUE(ShowsText(done, 170, 70, "Cannot Move/Copy"));
+  EXPECT_TRUE(ShowsErrorBox(done.screen()));
+  EXPECT_TRUE(ShowsText(done.screen(), 170, 70, "Cannot Move/Copy"));
   EXPECT_TRUE(RanClean(*watch));
   EXPECT_TRUE(KeepsEveryIcon(before, after, *watch));
 }

@@ -46,11 +46,6 @@ class FaultRun : public HardenRun {
   }
 };
 
-struct BoxLine {
-  int x, y;
-  const char* text;
-};
-
 // A host file after the command: its icon's row byte, or absent.
 struct HostFile {
   char drive;
@@ -77,11 +72,10 @@ TEST_P(FaultPath, EndsInItsBoxWithTheFilesAsPromised) {
   GlypharyRun done = runPlanned(failure.keys, failure.planAt, failure.plan);
   EXPECT_EQ(done.status, palmtop::kExitKeysRanOut);
   if (failure.box.empty()) {
-    EXPECT_FALSE(ShowsErrorBox(done));
-    EXPECT_EQ(Beeps(done), 0);
+    EXPECT_FALSE(ShowsErrorBox(done.screen()));
+    EXPECT_EQ(Beeps(done.trace()), 0);
   } else {
-    EXPECT_TRUE(ShowsErrorBox(done));
-    for (const BoxLine& line : failure.box) EXPECT_TRUE(ShowsText(done, line.x, line.y, line.text)) << line.text;
+    EXPECT_TRUE(ShowsErrorBox(done.screen(), failure.box));
   }
   for (const HostFile& file : failure.files) {
     const HostTree& tree = file.drive == 'C' ? c : e;
@@ -229,7 +223,7 @@ TEST_F(FaultRun, FailedChangesOfDirectoryAndDrive) {
       runPlanned("Tab Down Down Down Down Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "C:\\")) << CurrentDir.chars;
   EXPECT_TRUE(refused.traceHas("tone 930 90") || refused.traceHas("tone 931 90"));
-  EXPECT_FALSE(ShowsErrorBox(refused));
+  EXPECT_FALSE(ShowsErrorBox(refused.screen()));
   GlypharyRun changed =
       runPlanned("Tab Down Down Down Down Enter Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "E:\\")) << CurrentDir.chars;
@@ -243,7 +237,7 @@ TEST_F(FaultRun, RescanAfterADeleteThatFindsNothing) {
   EXPECT_FALSE(c.exists("ALPHA.ICN"));
   EXPECT_EQ(FileCount, 0);
   EXPECT_EQ(FocusTarget, Focus::kDrive);
-  EXPECT_FALSE(ShowsErrorBox(gone));
+  EXPECT_FALSE(ShowsErrorBox(gone.screen()));
   // Drive C: again, from the Drive pane (its bar stands on A:).
   c.file("ALPHA.ICN", IconBytes(kAlpha));
   GlypharyRun again = runPlanned("F5 F8 Down Down Enter", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
@@ -296,23 +290,25 @@ class FaultSweep : public FaultRun, public ::testing::WithParamInterface<Scenari
     return faults;
   }
 
-  // Puts the scenario's tree back as the census found it.
-  void restore(const Census& start) {
+  // Puts the scenario's files and directories back as the snapshot found them.
+  void restore(const HostSnapshot& start) {
     for (const fs::path& root : {c.root(), e.root()}) {
       for (const auto& entry : fs::directory_iterator(root)) {
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(entry.path());
       }
     }
-    for (const auto& [path, contents] : start) {
+    for (const auto& [path, entry] : start) {
+      if (entry.kind == HostEntry::Kind::Directory) fs::create_directories(path);
+      if (!entry.isFile()) continue;
       fs::create_directories(path.parent_path());
       std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+          .write(reinterpret_cast<const char*>(entry.bytes.data()), static_cast<std::streamsize>(entry.bytes.size()));
     }
   }
 
   // Runs the scenario under the plan; false once a check failed.
-  bool runFaulted(const Census& start, const std::function<void(DosFaultPlan&)>& plan) {
+  bool runFaulted(const HostSnapshot& start, const std::function<void(DosFaultPlan&)>& plan) {
     restore(start);
     GlypharyRun faulted = runPlanned(GetParam().keys, -1, plan);
     EXPECT_TRUE(EndedWell(faulted)) << faulted.status;
@@ -328,7 +324,7 @@ TEST_P(FaultSweep, NoFaultLosesOrCutsAnIcon) {
   ASSERT_TRUE(RanClean(*watch));
   ASSERT_TRUE(KeepsEveryIcon(before, after, *watch));
   GetParam().check(*this);
-  Census start = before;
+  HostSnapshot start = before;
   std::vector<Fault> faults = FaultsFor(baseline.machine->dos.faults);
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);

@@ -138,9 +138,9 @@ TEST_F(HardenRun, HostNamesDosCannotHoldShowUnderShortNames) {
   // Delete takes "A B.ICN" (AB~1.ICN), Rename "A.B.ICN" (AB~2.ICN), Copy
   // "A\x01.ICN" (A_~1.ICN).
   const std::set<std::string> changed = {"A B.ICN", "A.B.ICN"};
-  Census untouched;
-  for (const auto& [path, contents] : TakeCensus(drives())) {
-    if (!changed.count(path.filename().string())) untouched[path] = contents;
+  HostSnapshot untouched;
+  for (const auto& [path, entry] : TakeSnapshot(drives())) {
+    if (!changed.count(path.filename().string())) untouched[path] = entry;
   }
 
   std::vector<std::string> filesAtStart, directoriesAtStart;
@@ -166,9 +166,9 @@ TEST_F(HardenRun, HostNamesDosCannotHoldShowUnderShortNames) {
   EXPECT_FALSE(c.exists("A.B.ICN"));
   EXPECT_EQ(c.read("RENAMED.ICN"), IconBytes(0x50));
   EXPECT_EQ(e.read("A_~1.ICN"), IconBytes(0x42));
-  for (const auto& [path, contents] : untouched) {
-    ASSERT_TRUE(fs::exists(path)) << path;
-    EXPECT_EQ(ReadHostFile(path), contents) << path;
+  for (const auto& [path, entry] : untouched) {
+    ASSERT_TRUE(after.count(path)) << path;
+    EXPECT_EQ(after.at(path), entry) << path;
   }
 }
 
@@ -239,7 +239,7 @@ TEST_F(HardenRun, LinksLeadingOutOfTheDriveOrInLoops) {
   fs::create_symlink("ALPHA.ICN", c.path("INSIDE.ICN"));
   fs::create_symlink("BETA.ICN", c.path("ALSO.ICN"));
   fs::create_directory_symlink("..", c.path("SUB/UP"));
-  Census outsideBefore = TakeCensus({outside.root()});
+  HostSnapshot outsideBefore = TakeSnapshot({outside.root()});
 
   std::vector<std::string> files, directories;
   size_t longest = 0;
@@ -263,7 +263,7 @@ TEST_F(HardenRun, LinksLeadingOutOfTheDriveOrInLoops) {
   EXPECT_EQ(done.status, palmtop::kExitNormal);
   EXPECT_TRUE(RanClean(*watch));
   EXPECT_TRUE(KeepsEveryIcon(before, after, *watch));
-  EXPECT_EQ(TakeCensus({outside.root()}), outsideBefore);
+  EXPECT_EQ(TakeSnapshot({outside.root()}), outsideBefore);
   EXPECT_FALSE(fs::is_symlink(c.path("ALSO.ICN")) || fs::is_symlink(c.path("INSIDE.ICN")));
   EXPECT_EQ(c.read("ALPHA.ICN"), IconBytes(kAlpha));
   EXPECT_EQ(c.read("BETA.ICN"), IconBytes(kBeta));

@@ -3,12 +3,12 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "browser/scan.h"
 #include "case_name.h"
 #include "golden.h"
+#include "host_reads.h"
 #include "screen/focus.h"
 #include "screen/main_screen.h"
 #include "shell_support.h"
@@ -91,8 +91,7 @@ TEST(ForeignMachine, IsRefusedWithTwoLinesAndExitCodeZero) {
   int status = pclose(program);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(output, "Sorry..This program runs ONLY on HP100 or 200LX!\nProgram Aborted.\n");
-  std::ifstream trace(scratch.path("trace"));
-  for (std::string line; std::getline(trace, line);) EXPECT_NE(line.rfind("mode", 0), 0u) << line;
+  for (const std::string& line : ReadHostLines(scratch.path("trace"))) EXPECT_NE(line.rfind("mode", 0), 0u) << line;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host_run.h"
+#include "glyphary_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,18 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <filesystem>
 #include <thread>
 
+#include "glyphary_run.h"
 #include "golden.h"
+#include "host_reads.h"
 #include "palmtop/graphics/screen_image.h"
 
 extern char** environ;
 
-namespace hostfaults {
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,12 +42,14 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
     asan += (asan.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
   }
   std::vector<std::string> environment;
+  environment.reserve(variables.size());
   for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
   return environment;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
   for (std::string& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
@@ -98,13 +99,6 @@ int WaitFor(pid_t child, Clock::time_point deadline) {
   }
 }
 
-std::vector<std::string> ReadLines(const fs::path& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 void LoadScreen(const fs::path& path, palmtop::GraphicsEngine& screen) {
   int width = 0, height = 0;
   std::vector<uint8_t> rows;
@@ -124,27 +118,19 @@ void LoadScreen(const fs::path& path, palmtop::GraphicsEngine& screen) {
 
 }  // namespace
 
-bool HostRun::traceHas(const std::string& line) const {
+bool ProcessRun::traceHas(const std::string& line) const {
   for (const std::string& traced : trace) {
     if (traced == line) return true;
   }
   return false;
 }
 
-int HostRun::beeps() const {
-  int beeps = 0;
-  for (const std::string& line : trace) beeps += line == "tone 932 100";
-  return beeps;
-}
-
-::testing::AssertionResult HostRun::shows(int x, int y, const std::string& text, uint16_t cell, bool ink) const {
+::testing::AssertionResult ProcessRun::shows(int x, int y, const std::string& text, uint16_t cell, bool ink) const {
   return ScreenShowsText(screen, x, y, cell, ink, text);
 }
 
-bool HostRun::showsErrorBox() const { return ScreenShowsText(screen, 280, 31, kCell64, false, "*Error*"); }
-
-HostRun RunGlyphary(const Launch& launch) {
-  HostRun run;
+ProcessRun LaunchGlyphary(const Launch& launch) {
+  ProcessRun run;
   HostTree scratch;
   fs::path pause = scratch.path("pause.pbm"), resume = scratch.path("resume.pbm");
   std::string keys = launch.keys;
@@ -156,7 +142,7 @@ HostRun RunGlyphary(const Launch& launch) {
       return run;
     }
   }
-  fs::path keyFile = scratch.file("keys.txt", Bytes(keys.begin(), keys.end()));
+  fs::path keyFile = scratch.file("keys.txt", std::vector<uint8_t>(keys.begin(), keys.end()));
   fs::path screenFile = scratch.path("screen.pbm"), traceFile = scratch.path("trace.txt");
 
   std::vector<std::string> arguments = {GLYPHARY_BINARY};
@@ -198,7 +184,7 @@ HostRun RunGlyphary(const Launch& launch) {
   }
   run.status = WaitFor(child, deadline);
   if (run.status == -1) run.errors += " the program was killed or did not end";
-  run.trace = ReadLines(traceFile);
+  run.trace = ReadHostLines(traceFile);
   LoadScreen(screenFile, run.screen);
   return run;
 }
@@ -208,68 +194,3 @@ std::vector<std::pair<std::string, std::string>> Injecting(const std::map<std::s
   environment.insert(environment.end(), settings.begin(), settings.end());
   return environment;
 }
-
-Tree TakeTree(const fs::path& root) {
-  Tree tree;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    const fs::path& path = it->path();
-    Entry& entry = tree[path];
-    entry.perms = it->symlink_status(error).permissions();
-    if (it->is_symlink(error)) {
-      std::string target = fs::read_symlink(path, error).string();
-      entry.bytes = Bytes(target.begin(), target.end());
-    } else if (it->is_regular_file(error)) {
-      entry.bytes = ReadBytes(path);
-    }
-  }
-  return tree;
-}
-
-std::vector<fs::path> Changed(const Tree& before, const Tree& after) {
-  std::vector<fs::path> changed;
-  for (const auto& [path, entry] : before) {
-    auto now = after.find(path);
-    if (now == after.end() || !(now->second == entry)) changed.push_back(path);
-  }
-  for (const auto& [path, entry] : after) {
-    if (!before.count(path)) changed.push_back(path);
-  }
-  return changed;
-}
-
-World::World() {
-  fs::create_directories(sub());
-  fs::create_directories(outside());
-  fs::create_directories(root.path("away"));
-  fs::create_directory_symlink(outside(), link());
-}
-
-void World::outsideFile(const std::string& name, uint8_t number) const {
-  Bytes bytes = IconBytes(kOutside);
-  bytes[8] = number;
-  root.file("outside/" + name, bytes);
-}
-
-std::vector<fs::path> World::outsideContentInDrive() const {
-  std::vector<fs::path> found;
-  for (const auto& [path, entry] : TakeTree(c())) {
-    if (std::count(entry.bytes.begin(), entry.bytes.end(), kOutside) >= 100) found.push_back(path);
-  }
-  return found;
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes Numbered(size_t length, uint8_t seed) {
-  Bytes bytes = IconBytes(seed);
-  bytes.resize(length, seed);
-  for (size_t at = 8; at < length; ++at) bytes[at] = static_cast<uint8_t>(seed + at * 7 + at / 251);
-  return bytes;
-}
-
-}  // namespace hostfaults
