@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "palmtop/graphics/screen_image.h"
+#include "picture_bits.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +38,7 @@ std::string WriteActual(const palmtop::GraphicsEngine& screen, const std::string
 }
 
 bool GoldenPixel(const std::vector<uint8_t>& rows, int width, int x, int y) {
-  size_t bytesPerRow = static_cast<size_t>((width + 7) / 8);
-  return (rows[static_cast<size_t>(y) * bytesPerRow + static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1;
+  return InkAt(rows, (width + 7) / 8, x, y);
 }
 
 const char* Colour(bool ink) { return ink ? "ink" : "paper"; }

@@ -7,6 +7,7 @@
 #include "browser/scan.h"
 #include "browser_support.h"
 #include "case_name.h"
+#include "picture_bits.h"
 #include "platform/dos.h"
 #include "screen/browse_mode.h"
 
@@ -138,7 +139,7 @@ TEST_F(BrowserBars, ToggleInvertsTheBandAndUndoesItself) {
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 640; ++x) {
         bool inBand = x >= bar.band.left && x <= bar.band.right && y >= bar.band.top && y <= bar.band.bottom;
-        bool was = (before[(y * 640 + x) / 8] >> (7 - x % 8)) & 1;
+        bool was = InkAt(before, 80, x, y);
         ASSERT_EQ(pixel(x, y), was != inBand) << int(bar.pane) << ": " << x << "," << y;
       }
     }

@@ -7,6 +7,7 @@
 #include "browser/scan.h"
 #include "browser_support.h"
 #include "case_name.h"
+#include "picture_bits.h"
 #include "platform/dos.h"
 #include "screen/browse_mode.h"
 #include "screen/focus.h"
@@ -198,7 +199,7 @@ class BrowserDestination : public BrowserMachine, public ::testing::WithParamInt
       for (int x = 0; x < 640; ++x) {
         bool inLists = y >= 87 && y <= 164 && ((x >= 57 && x <= 202) || (x >= 297 && x <= 444));
         bool inPathLine = y >= 44 && y <= 59 && x >= 145 && x <= 480;
-        bool was = (before[y * 80 + x / 8] >> (7 - x % 8)) & 1;
+        bool was = InkAt(before, 80, x, y);
         if (!inLists && !inPathLine && pixel(x, y) != was) return false;
       }
     }

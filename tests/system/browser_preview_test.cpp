@@ -6,6 +6,7 @@
 #include "browser/scan.h"
 #include "browser_support.h"
 #include "case_name.h"
+#include "picture_bits.h"
 #include "screen/browse_mode.h"
 
 namespace browser_test {
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BrowserPreview, DrawsTheIconPixelForPixel) {
   std::vector<uint8_t> icon = IconBytes();
   for (int row = 0; row < 32; ++row) {
-    for (int byte = 0; byte < 6; ++byte) icon[8 + row * 6 + byte] = static_cast<uint8_t>(row * 37 + byte * 101 + 0x0F);
+    for (int byte = 0; byte < 6; ++byte)
+      icon[static_cast<size_t>(8 + row * 6 + byte)] = static_cast<uint8_t>(row * 37 + byte * 101 + 0x0F);
   }
   HostTree tree;
   tree.file("KNOWN.ICN", icon);
@@ -106,7 +108,7 @@ TEST(BrowserPreview, DrawsTheIconPixelForPixel) {
   const palmtop::GraphicsEngine& screen = run.machine->graphics;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 44; ++x) {
-      bool bit = (icon[8 + y * 6 + x / 8] >> (7 - x % 8)) & 1;
+      bool bit = InkAt(icon, 6, x, y, 8);
       ASSERT_EQ(screen.pixel(501 + x, 114 + y), bit) << x << "," << y;
     }
     EXPECT_FALSE(screen.pixel(545, 114 + y));

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Icon files longer than 200 bytes are carried whole, block by block.
 TEST_F(MoveCopy, MovesFilesOfAnyLengthWhole) {
-  for (size_t length : {0, 1, 199, 201, 400, 450, 4097}) {
+  for (size_t length : {0U, 1U, 199U, 201U, 400U, 450U, 4097U}) {
     SCOPED_TRACE(length);
     std::vector<uint8_t> bytes(length);
     for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
@@ -370,7 +370,7 @@ class TinyDrive : public MoveCopy {
   void fill(size_t left) {
     std::ofstream filler(e.path("FILLER"), std::ios::binary);
     std::vector<char> page(4096, 0);
-    while (fs::space(e.root()).available > left) filler.write(page.data(), page.size()).flush();
+    while (fs::space(e.root()).available > left) filler.write(page.data(), std::ssize(page)).flush();
   }
 
  private:

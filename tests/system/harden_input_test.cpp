@@ -18,6 +18,7 @@
 #include "browser/preview.h"
 #include "browser/scan.h"
 #include "harden_support.h"
+#include "picture_bits.h"
 #include "platform/icon_format.h"
 #include "toolkit/text.h"
 
@@ -56,10 +57,10 @@ class IconLengths : public HardenRun {
   void SetUp() override {
     std::mt19937 random(20261222);
     for (int length = 0; length <= kLongest; ++length) {
-      std::vector<uint8_t> bytes(length);
+      std::vector<uint8_t> bytes(static_cast<size_t>(length));
       for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
       if (length % 2 == 1) {
-        for (int i = 0; i < kIconHeaderSize && i < length; ++i) bytes[i] = kIconHeader[i];
+        for (int i = 0; i < kIconHeaderSize && i < length; ++i) bytes[static_cast<size_t>(i)] = kIconHeader[i];
       }
       char name[32];  // room for any int, so that nothing is cut
       std::snprintf(name, sizeof name, "D%d/L%03d.ICN", length / kPerDirectory, length);
@@ -72,14 +73,14 @@ class IconLengths : public HardenRun {
   // for bit, when it is a whole icon, else "*ERROR*" and a blank picture.
   void checkPreview(const palmtop::GraphicsEngine& screen) {
     int length = std::atoi(FileNames[SelectedFile].chars + 1);
-    const std::vector<uint8_t>& bytes = contents[length];
+    const std::vector<uint8_t>& bytes = contents[static_cast<size_t>(length)];
     bool valid = length >= kIconFileSize && length % 2 == 1;
     SCOPED_TRACE(FileNames[SelectedFile].chars);
     ASSERT_EQ(IconError, valid ? 0 : 1);
     ASSERT_EQ(ScreenShowsText(screen, valid ? 507 : 495, 155, 0x0808, true, valid ? "Icon" : "*ERROR*"), true);
     for (int y = 0; y < kIconHeight; ++y) {
       for (int x = 0; x < kIconWidth; ++x) {
-        bool ink = valid && (bytes[kIconHeaderSize + kIconBytesPerRow * y + x / 8] & (0x80 >> (x % 8))) != 0;
+        bool ink = valid && InkAt(bytes, kIconBytesPerRow, x, y, static_cast<size_t>(kIconHeaderSize));
         ASSERT_EQ(screen.pixel(501 + x, 114 + y), ink) << x << "," << y;
       }
     }

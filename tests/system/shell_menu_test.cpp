@@ -3,6 +3,7 @@
 
 #include "case_name.h"
 #include "golden.h"
+#include "picture_bits.h"
 #include "screen/browse_mode.h"
 #include "screen/focus.h"
 #include "screen/main_screen.h"
@@ -48,7 +49,7 @@ class Menu : public PalmtopScreen {
     const int bytesPerRow = machine.graphics.bytesPerRow();
     for (int y = 27; y <= 145; ++y) {
       for (int x = 0; x <= 167; ++x) {
-        bool was = (before[y * bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+        bool was = InkAt(before, bytesPerRow, x, y);
         if (pixel(x, y) != was) return false;
       }
     }

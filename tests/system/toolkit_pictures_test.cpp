@@ -126,9 +126,10 @@ std::vector<uint8_t> ImageOf(const char* drawing) {
   std::vector<uint8_t> image = {1, 0, 1, 0, static_cast<uint8_t>(width), 0, static_cast<uint8_t>(height), 0};
   for (const std::string& row : rows) {
     EXPECT_EQ(static_cast<int>(row.size()), width);
-    std::vector<uint8_t> bytes((width + 7) / 8, 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>((width + 7) / 8), 0);
     for (int x = 0; x < width; ++x) {
-      if (row[x] == '#') bytes[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (row[static_cast<size_t>(x)] == '#')
+        bytes[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
     image.insert(image.end(), bytes.begin(), bytes.end());
   }
@@ -149,7 +150,8 @@ TEST_F(PictureScreen, WarningPictureShowsItsRowsAtThePlaceGiven) {
   DrawWarningPicture(90, 65);
   std::vector<std::string> rows = Rows(kWarningRows);
   for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 44; ++x) ASSERT_EQ(pixel(90 + x, 65 + y), rows[y][x] == '#') << x << "," << y;
+    for (int x = 0; x < 44; ++x)
+      ASSERT_EQ(pixel(90 + x, 65 + y), rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#') << x << "," << y;
   }
   EXPECT_EQ(boundsOf(true), (PixelBox{90, 65, 127, 96}));  // the oval fills the left 38 columns
 }
