@@ -81,7 +81,16 @@ bool Utf8ToCodePage437(std::string_view utf8, std::string& codePage437) {
 
 std::string Utf8ToCodePage437Replacing(std::string_view utf8, char standIn) {
   std::string codePage437;
+  Utf8ToCodePage437Replacing(utf8, standIn, codePage437);
+  return codePage437;
+}
+
+void Utf8ToCodePage437Replacing(std::string_view utf8, char standIn, std::string& codePage437) {
   for (size_t at = 0; at < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      codePage437 += utf8[at++];
+      continue;
+    }
     char32_t codePoint = 0;
     if (!DecodeUtf8(utf8, at, codePoint)) {
       codePage437 += standIn;
@@ -91,7 +100,6 @@ std::string Utf8ToCodePage437Replacing(std::string_view utf8, char standIn) {
     int code = CodeOf(codePoint);
     codePage437 += code < 0 ? standIn : static_cast<char>(code);
   }
-  return codePage437;
 }
 
 std::string CodePage437ToUtf8(const std::string& codePage437) {

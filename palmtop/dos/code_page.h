@@ -16,5 +16,7 @@ std::string CodePage437ToUtf8(const std::string& codePage437);
 // Converts whatever the text holds: each character that code page 437 does
 // not have, and each byte that is not valid UTF-8, becomes `standIn`.
 std::string Utf8ToCodePage437Replacing(std::string_view utf8, char standIn);
+// The same, appended to `codePage437`.
+void Utf8ToCodePage437Replacing(std::string_view utf8, char standIn, std::string& codePage437);
 
 }  // namespace palmtop

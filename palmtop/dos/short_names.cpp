@@ -1,11 +1,13 @@
 #include "palmtop/dos/short_names.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <bit>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "palmtop/dos/code_page.h"
 #include "palmtop/dos/dos_names.h"
@@ -14,114 +16,244 @@ namespace palmtop {
 
 namespace {
 
+using PackedName = NamesGiven::PackedName;
+
 constexpr size_t kBaseLength = 8;
 constexpr size_t kKeptBase = 6;  // what "~1" leaves of the base
 constexpr size_t kExtensionLength = 3;
 constexpr uint32_t kLastNumber = 999999;  // "X~999999" keeps one character of the base
 
-// What a generated name keeps of its host name.
-struct Basis {
-  std::string base;       // at most kKeptBase characters, never empty
-  std::string extension;  // at most kExtensionLength
+PackedName Packed(std::string_view dosName) {
+  PackedName packed{};
+  std::memcpy(packed.data(), dosName.data(), std::min(dosName.size(), packed.size()));
+  return packed;
+}
+
+std::string Unpacked(const PackedName& name) { return std::string(name.data(), strnlen(name.data(), name.size())); }
+
+// The name's bytes as two words.
+struct Words {
+  uint64_t low = 0;
+  uint32_t high = 0;
+  bool operator==(const Words&) const = default;
+};
+Words WordsOf(const PackedName& name) {
+  Words words;
+  std::memcpy(&words.low, name.data(), sizeof words.low);
+  std::memcpy(&words.high, name.data() + sizeof words.low, sizeof words.high);
+  return words;
+}
+
+size_t HashOf(const PackedName& name) {
+  auto [low, high] = WordsOf(name);
+  // Names of one kind differ in their last bytes only: every bit of the
+  // two words must reach the low bits that pick a slot.
+  uint64_t mixed = low * 0x9E3779B97F4A7C15u ^ high * 0xC2B2AE3D27D4EB4Fu;
+  mixed ^= mixed >> 32;
+  mixed *= 0xFF51AFD7ED558CCDu;
+  return static_cast<size_t>(mixed ^ (mixed >> 29));
+}
+
+// The DOS names taken while a listing is named: open addressing over a
+// table at most half full, sized once for every name the listing can take
+// (an empty slot is all zeros, which no DOS name is).
+class TakenNames {
+ public:
+  explicit TakenNames(size_t most) : slots_(std::bit_ceil(2 * most + 2)) {}
+  // False when the name was taken already.
+  bool take(const PackedName& name) {
+    const size_t mask = slots_.size() - 1;
+    const Words words = WordsOf(name);
+    for (size_t at = HashOf(name) & mask;; at = (at + 1) & mask) {
+      Words slot = WordsOf(slots_[at]);
+      if (slot == words) return false;
+      if (slot == Words{}) {
+        slots_[at] = name;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::vector<PackedName> slots_;
 };
 
-Basis BasisOf(const std::string& hostName) {
-  std::string characters = Utf8ToCodePage437Replacing(hostName, '_');
+// What a generated name keeps of its host name: at most kKeptBase
+// characters of the base (never none) and kExtensionLength of the
+// extension, together as "BASE.EXT", the key of its kind.
+struct Basis {
+  PackedName kind{};
+  uint8_t baseLength = 0;
+  uint8_t extensionLength = 0;
+};
+
+// `characters` is room for the host name in code page 437, kept from one
+// name to the next.
+Basis BasisOf(const std::string& hostName, std::string& characters) {
+  characters.clear();
+  Utf8ToCodePage437Replacing(hostName, '_', characters);
   std::erase(characters, ' ');
   std::string_view name(characters);
   name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
   name.remove_suffix(name.size() - (name.find_last_not_of('.') + 1));
   size_t dot = name.rfind('.');
   std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  Basis basis;
   // Upper case where DOS allows the character in names, '_' otherwise.
   auto nameCharacter = [](char c) { return IsDosNameCharacter(c) ? DosUpperCase(c) : '_'; };
+  Basis basis;
   for (char c : name.substr(0, dot)) {
-    if (c != '.' && basis.base.size() < kKeptBase) basis.base += nameCharacter(c);
+    if (c != '.' && basis.baseLength < kKeptBase) basis.kind[basis.baseLength++] = nameCharacter(c);
   }
-  for (char c : extension.substr(0, kExtensionLength)) basis.extension += nameCharacter(c);
-  if (basis.base.empty()) basis.base = "_";  // nothing but dots and spaces
+  if (basis.baseLength == 0) basis.kind[basis.baseLength++] = '_';  // nothing but dots and spaces
+  basis.kind[basis.baseLength] = '.';
+  for (char c : extension.substr(0, kExtensionLength)) {
+    basis.kind[basis.baseLength + 1 + basis.extensionLength++] = nameCharacter(c);
+  }
   return basis;
 }
 
-// A DOS name (at most 12 bytes, none of them 0) packed into two words, for
-// the set of names taken.
-struct PackedName {
-  uint64_t high = 0, low = 0;
-  bool operator==(const PackedName&) const = default;
-};
-struct PackedNameHash {
-  size_t operator()(const PackedName& name) const {
-    return std::hash<uint64_t>()(name.high * 0x9E3779B97F4A7C15u ^ name.low);
-  }
-};
-PackedName Packed(const std::string& dosName) {
-  PackedName packed;
-  std::memcpy(&packed, dosName.data(), std::min(dosName.size(), sizeof packed));
-  return packed;
-}
-
 // The generated name with `number`: the base gives way to a longer number.
-std::string Numbered(const Basis& basis, uint32_t number) {
-  std::string tail = "~" + std::to_string(number);
-  std::string name = basis.base.substr(0, kBaseLength - tail.size()) + tail;
-  if (!basis.extension.empty()) name += "." + basis.extension;
+PackedName Numbered(const Basis& basis, uint32_t number) {
+  char tail[8];
+  int tailLength = std::snprintf(tail, sizeof tail, "~%u", static_cast<unsigned>(number));
+  size_t base = std::min<size_t>(basis.baseLength, kBaseLength - static_cast<size_t>(tailLength));
+  PackedName name{};
+  std::copy_n(basis.kind.begin(), base, name.begin());
+  std::copy_n(tail, tailLength, name.begin() + static_cast<std::ptrdiff_t>(base));
+  if (basis.extensionLength > 0) {
+    std::copy_n(basis.kind.begin() + static_cast<std::ptrdiff_t>(basis.baseLength), basis.extensionLength + 1,
+                name.begin() + static_cast<std::ptrdiff_t>(base) + tailLength);
+  }
   return name;
 }
+
+// A host name that has no DOS name yet, with what its name is made from:
+// its 8.3 name, or else (all zeros there) what its generated names keep.
+struct Unnamed {
+  std::string_view hostName;
+  uint32_t at;  // in the listing
+  PackedName plain;
+  Basis basis;
+};
 
 }  // namespace
 
 std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& hostNames) {
   std::vector<std::string> names(hostNames.size());
-  std::unordered_set<PackedName, PackedNameHash> taken;
-  std::vector<uint32_t> unnamed;
+  std::vector<bool> numbered(hostNames.size());
+  // Each host name takes one name at most, and each name given before that leaves stays taken.
+  TakenNames taken(hostNames.size() + retired_.size() + given_.size());
+  for (const PackedName& name : retired_) taken.take(name);
+
+  // The names given before, found through a table of their host names'
+  // hashes (record index + 1; 0 is an empty slot). The other host names are
+  // looked at once here, in the order listed, and the passes below work on
+  // what that gave: a host name's bytes are read once more only to sort.
+  std::vector<Unnamed> unnamed;
+  unnamed.reserve(hostNames.size() - std::min(hostNames.size(), given_.size()));
+  std::vector<bool> stays(given_.size());
+  std::vector<uint32_t> slots(given_.empty() ? 0 : std::bit_ceil(2 * given_.size()));
+  const size_t mask = slots.size() - 1;
+  std::hash<std::string_view> hash;
+  auto hostNameOf = [&](const Given& given) {
+    return std::string_view(hostNames_).substr(given.hostName, given.length);
+  };
+  for (uint32_t record = 0; record < given_.size(); ++record) {
+    size_t at = hash(hostNameOf(given_[record])) & mask;
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = record + 1;
+  }
+  std::string characters;
   for (uint32_t at = 0; at < hostNames.size(); ++at) {
-    auto given = given_.find(hostNames[at]);
-    if (given == given_.end()) {
-      unnamed.push_back(at);
+    std::string_view hostName = hostNames[at];
+    if (!slots.empty()) {
+      size_t slot = hash(hostName) & mask;
+      while (slots[slot] != 0 && hostNameOf(given_[slots[slot] - 1]) != hostName) slot = (slot + 1) & mask;
+      if (slots[slot] != 0) {
+        const Given& given = given_[slots[slot] - 1];
+        stays[slots[slot] - 1] = true;
+        taken.take(given.dosName);
+        names[at] = Unpacked(given.dosName);
+        numbered[at] = given.numbered;
+        continue;
+      }
+    }
+    Unnamed& next = unnamed.emplace_back(Unnamed{hostName, at, {}, {}});
+    if (std::optional<std::string> plain = DosNameOfHostName(hostNames[at])) {
+      next.plain = Packed(*plain);
     } else {
-      names[at] = given->second;
-      taken.insert(Packed(given->second));
+      next.basis = BasisOf(hostNames[at], characters);
     }
   }
   // The short names of host names that have left stay taken.
-  if (taken.size() < given_.size()) {
-    std::unordered_set<std::string_view> present(hostNames.begin(), hostNames.end());
-    for (const auto& [hostName, dosName] : given_) {
-      if (!present.count(hostName) && DosNameOfHostName(hostName) != dosName) retired_.insert(dosName);
+  for (size_t record = 0; record < given_.size(); ++record) {
+    if (!stays[record] && given_[record].numbered) {
+      retired_.push_back(given_[record].dosName);
+      taken.take(given_[record].dosName);
     }
   }
-  for (const std::string& name : retired_) taken.insert(Packed(name));
-  std::sort(unnamed.begin(), unnamed.end(), [&](uint32_t a, uint32_t b) { return hostNames[a] < hostNames[b]; });
+  std::sort(unnamed.begin(), unnamed.end(), [](const Unnamed& a, const Unnamed& b) { return a.hostName < b.hostName; });
 
   // Every 8.3 name goes to its first host name before any number is given,
-  // so that no generated name is one of them.
-  std::vector<uint32_t> toNumber;
-  for (uint32_t at : unnamed) {
-    std::optional<std::string> plain = DosNameOfHostName(hostNames[at]);
-    if (plain && taken.insert(Packed(*plain)).second) {
-      names[at] = std::move(*plain);
+  // so that no generated name is one of them; a host name whose 8.3 name
+  // is taken has a number too.
+  std::vector<Unnamed*> toNumber;
+  for (Unnamed& next : unnamed) {
+    if (next.plain == PackedName{}) {
+      toNumber.push_back(&next);
+    } else if (taken.take(next.plain)) {
+      names[next.at] = Unpacked(next.plain);
     } else {
-      toNumber.push_back(at);
+      next.basis = BasisOf(hostNames[next.at], characters);
+      toNumber.push_back(&next);
     }
   }
-  // Host names with the same base and extension take rising numbers, so the
-  // search for a free one starts after the last number its kind was given.
-  std::unordered_map<std::string, uint32_t> nextNumbers;
-  for (uint32_t at : toNumber) {
-    Basis basis = BasisOf(hostNames[at]);
-    uint32_t& number = nextNumbers.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
-    for (; number <= kLastNumber && names[at].empty(); ++number) {
-      std::string name = Numbered(basis, number);
-      if (taken.insert(Packed(name)).second) names[at] = std::move(name);
+  // Host names of one kind take rising numbers, so the search for a free
+  // one starts after the last number its kind was given; host names in
+  // byte order mostly come in runs of one kind.
+  struct KindHash {
+    size_t operator()(const PackedName& kind) const { return HashOf(kind); }
+  };
+  std::unordered_map<PackedName, uint32_t, KindHash> nextNumbers;
+  PackedName lastKind{};
+  uint32_t* number = nullptr;
+  for (const Unnamed* next : toNumber) {
+    const Basis& basis = next->basis;
+    if (!number || basis.kind != lastKind) {
+      number = &nextNumbers.try_emplace(basis.kind, 1).first->second;
+      lastKind = basis.kind;
+    }
+    for (; *number <= kLastNumber && names[next->at].empty(); ++*number) {
+      PackedName name = Numbered(basis, *number);
+      if (taken.take(name)) {
+        names[next->at] = Unpacked(name);
+        numbered[next->at] = true;
+      }
     }
   }
 
-  std::unordered_map<std::string, std::string> kept;
+  // Kept: every name but an 8.3 name spelled on the host as DOS spells it.
+  std::vector<bool> keeps(hostNames.size());
+  size_t keptCount = 0, keptBytes = 0;
   for (size_t at = 0; at < hostNames.size(); ++at) {
-    if (!names[at].empty() && HostNameOf(names[at]) != hostNames[at]) kept.emplace(hostNames[at], names[at]);
+    keeps[at] = !names[at].empty() && (numbered[at] || HostNameOf(names[at]) != hostNames[at]);
+    if (keeps[at]) {
+      ++keptCount;
+      keptBytes += hostNames[at].size();
+    }
+  }
+  std::vector<Given> kept;
+  std::string keptNames;
+  kept.reserve(keptCount);
+  keptNames.reserve(keptBytes);
+  for (size_t at = 0; at < hostNames.size(); ++at) {
+    if (!keeps[at]) continue;
+    kept.push_back({static_cast<uint32_t>(keptNames.size()), static_cast<uint16_t>(hostNames[at].size()), numbered[at],
+                    Packed(names[at])});
+    keptNames += hostNames[at];
   }
   given_ = std::move(kept);
+  hostNames_ = std::move(keptNames);
   return names;
 }
 

@@ -18,10 +18,10 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,9 +48,23 @@ class NamesGiven {
   std::vector<std::string> assign(const std::vector<std::string>& hostNames);
   bool empty() const { return given_.empty() && retired_.empty(); }
 
+  // A DOS name (at most 12 bytes, none of them 0) padded with zeros.
+  using PackedName = std::array<char, 12>;
+
  private:
-  std::unordered_map<std::string, std::string> given_;
-  std::unordered_set<std::string> retired_;  // short names whose host names have left
+  // A host name kept with the DOS name it was given: a directory of long
+  // names keeps one for every entry, so each is a small record and the host
+  // names lie one after another in hostNames_.
+  struct Given {
+    uint32_t hostName;  // where the host name begins in hostNames_
+    uint16_t length;    // of the host name (a host allows at most 255 bytes)
+    bool numbered;      // a generated name, not the host name's own 8.3 name
+    PackedName dosName;
+  };
+
+  std::vector<Given> given_;
+  std::string hostNames_;
+  std::vector<PackedName> retired_;  // short names whose host names have left
 };
 
 // What each host directory listed during the run named its entries, by the

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,10 @@ TEST(ShortNames, NamesStayWithTheirFilesWhateverJoinsTheDirectory) {
        {"my icon a.icn"},
        {"my icon z.icn"},
        {{"my icon z.icn", "MYICON~2.ICN"}}},
+      {"names that have all left keep their numbers from a newcomer",
+       {"my icon a.icn", "my icon b.icn", "my icon c.icn", "my icon d.icn", "my icon e.icn", "my icon f.icn"},
+       {"my icon z.icn"},
+       {{"my icon z.icn", "MYICON~7.ICN"}}},
       {"a newcomer spelled like a freed short name takes another",
        {"my icon a.icn"},
        {"MYICON~1.ICN"},
@@ -212,6 +217,7 @@ TEST(ShortNames, NamesStayWithTheirFilesWhateverJoinsTheDirectory) {
 
 TEST(ShortNames, ThousandsOfOneKindEachHaveTheirOwnName) {
   std::vector<std::string> hostNames;
+  hostNames.reserve(12000);
   for (int n = 0; n < 12000; ++n) hostNames.push_back("long icon name " + std::to_string(n) + ".icn");
   std::vector<std::string> names = NamesGiven().assign(hostNames);
   std::sort(names.begin(), names.end());
@@ -220,6 +226,31 @@ TEST(ShortNames, ThousandsOfOneKindEachHaveTheirOwnName) {
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LONG~999.ICN"));
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LON~1000.ICN"));
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LO~12000.ICN"));
+}
+
+TEST(ShortNames, ThousandsReadAgainAfterChangesKeepTheirNamesAndGiveNoneTwice) {
+  NamesGiven given;
+  std::vector<std::string> before;
+  before.reserve(12000);
+  for (int n = 0; n < 12000; ++n) before.push_back("long icon name " + std::to_string(n) + ".icn");
+  Listing first = Assign(given, before);
+  // A tenth leaves, as many newcomers join, and the host lists them in another order.
+  std::vector<std::string> after;
+  after.reserve(before.size());
+  for (int n = 0; n < 12000; ++n)
+    after.push_back(n % 10 == 3 ? "new icon name " + std::to_string(n) + ".icn" : before[n]);
+  std::shuffle(after.begin(), after.end(), std::mt19937(3));
+  Listing second = Assign(given, after);
+  std::set<std::string> givenFirst;
+  for (const auto& [host, dos] : first) givenFirst.insert(dos);
+  for (const auto& [host, dos] : second) {
+    SCOPED_TRACE(host);
+    if (first.count(host)) {
+      EXPECT_EQ(dos, first.at(host));
+    } else {
+      EXPECT_FALSE(givenFirst.count(dos)) << "a name once given goes to no other file";
+    }
+  }
 }
 
 }  // namespace
