@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The style gate: every C++ file as clang-format (.clang-format) would write
 # it, and clang-tidy's checks (.clang-tidy) quiet over the project's own
-# sources, compiled as BUILD_DIR's compile_commands.json says.
+# sources and its tests, compiled as BUILD_DIR's compile_commands.json says.
 # Usage: check-style.sh BUILD_DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,8 +18,10 @@ else
 fi
 
 if command -v clang-tidy >/dev/null; then
-  # palmtop/web/ builds only with emscripten (scripts/web.sh), outside BUILD_DIR.
-  mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -E '^(src|palmtop|icontool|dist|tools)/' | grep -v '^palmtop/web/')
+  # palmtop/web/ builds only with emscripten (scripts/web.sh) and tests/fuzz/
+  # only with clang's libFuzzer (scripts/fuzz.sh), both outside BUILD_DIR.
+  mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -E '^(src|palmtop|icontool|dist|tools|tests)/' |
+    grep -Ev '^(palmtop/web|tests/fuzz)/')
   # Clang's -Wconversion takes in -Wsign-conversion, which GCC's does not:
   # the compiler's warnings are the build's, not clang-tidy's.
   printf '%s\n' "${units[@]}" |

@@ -26,6 +26,19 @@ cmake -S "$here" -B "$sanitized" -DGLYPHARY_SANITIZE=ON -DGLYPHARY_WINDOW=OFF -D
 cmake --build "$sanitized" -j"$(nproc)"
 ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)" --timeout 300
 
+# Everything once more with clang, the desktop window included, warnings as
+# errors: what one compiler misses the other finds (clang's -Wconversion
+# takes in sign conversions). In Release without debug information, so that
+# it builds quickly; of its suites the unit and host-fault ones run, which
+# take seconds, and the rest is the two builds' above.
+clang_build="${GLYPHARY_CLANG_BUILD_DIR:-$here/build-clang}"
+cmake -S "$here" -B "$clang_build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+  -DGLYPHARY_WINDOW=ON -DGLYPHARY_WERROR=ON >/dev/null
+cmake --build "$clang_build" -j"$(nproc)"
+for suite in palmtop_tests icontool/tests/icon_tool_tests tests/hostfaults/hostfault_tests; do
+  (cd "$clang_build" && "./$suite" --gtest_brief=1)
+done
+
 # The fuzz harnesses (tests/fuzz), built with clang in build-fuzz/, a few
 # seconds each over their seeds and what earlier runs found.
 bash "$here/scripts/fuzz.sh" 10

@@ -253,6 +253,8 @@ long syscall(long number, ...) {
   va_end(arguments);
   if (number == SYS_openat2) {
     char path[PATH_MAX];
+    // The path comes through syscall()'s varargs as a long.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     PathAt(static_cast<int>(a[0]), reinterpret_cast<const char*>(a[1]), path, sizeof path);
     if (Fails(kOpen, "openat2", path)) return Failure<long>();
   }
