@@ -330,9 +330,16 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
 
   // Cells first to end - 1 reach into the clip's columns: the cells before
   // first end left of it, the cells from end on start right of it (or are
-  // past the text's end).
+  // past the text's end). A text that ends inside the clip, as nearly all
+  // do, is measured without a division, which here takes longer than the
+  // rest of the call's arithmetic; a longer one than a row has bytes, or one
+  // that runs past the clip, takes the division.
   if (x > clipX2_) return;
-  const size_t end = strnlen(text, static_cast<size_t>((clipX2_ - x) / width) + 1);
+  const size_t rowCells = static_cast<size_t>(bytesPerRow_);
+  size_t end = strnlen(text, rowCells);
+  if (end == rowCells || x + static_cast<int64_t>(end) * width - 1 > clipX2_) {
+    end = strnlen(text, static_cast<size_t>((clipX2_ - x) / width) + 1);
+  }
   const size_t first = clipX1_ > x ? static_cast<size_t>((clipX1_ - x) / width) : 0;
   if (first >= end) return;
   const int64_t start = x + static_cast<int64_t>(first) * width;  // the first cell's left column

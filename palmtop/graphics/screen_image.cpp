@@ -29,8 +29,8 @@ void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 bool WritePngImage(png_structp writer, png_infop info, const GraphicsEngine& graphics, int scale, uint8_t* row,
                    std::vector<uint8_t>* out) {
   if (setjmp(png_jmpbuf(writer))) return false;
-  uint32_t width = static_cast<uint32_t>(graphics.width()) * scale;
-  uint32_t height = static_cast<uint32_t>(graphics.height()) * scale;
+  uint32_t width = static_cast<uint32_t>(graphics.width() * scale);
+  uint32_t height = static_cast<uint32_t>(graphics.height() * scale);
   png_set_write_fn(writer, out, AppendToVector, IgnoreFlush);
   png_set_IHDR(writer, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -39,7 +39,7 @@ bool WritePngImage(png_structp writer, png_infop info, const GraphicsEngine& gra
   for (int y = 0; y < graphics.height(); ++y) {
     std::fill(row, row + (width + 7) / 8, 0);
     for (uint32_t x = 0; x < width; ++x) {
-      if (!graphics.pixel(static_cast<int>(x / scale), y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (!graphics.pixel(static_cast<int>(x) / scale, y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
     for (int copy = 0; copy < scale; ++copy) png_write_row(writer, row);
   }
@@ -87,7 +87,7 @@ std::vector<uint8_t> EncodePbm(const GraphicsEngine& graphics) {
 std::vector<uint8_t> EncodePng(const GraphicsEngine& graphics, int scale) {
   scale = std::clamp(scale, 1, kMaxPngScale);
   std::vector<uint8_t> png;
-  std::vector<uint8_t> row((static_cast<size_t>(graphics.width()) * scale + 7) / 8);
+  std::vector<uint8_t> row(static_cast<size_t>((graphics.width() * scale + 7) / 8));
   png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, nullptr);
   png_infop info = writer ? png_create_info_struct(writer) : nullptr;
   // Only running out of memory can stop the encoder: the result is then empty.
@@ -117,11 +117,12 @@ bool ReadPbm(const std::string& path, int& width, int& height, std::vector<uint8
   // Exactly one whitespace character ends the header.
   if (pos >= data.size() || !std::isspace(static_cast<unsigned char>(data[pos]))) return false;
   ++pos;
-  size_t size = static_cast<size_t>((w + 7) / 8) * h;
+  size_t size = static_cast<size_t>((w + 7) / 8) * static_cast<size_t>(h);
   if (data.size() - pos < size) return false;
   width = w;
   height = h;
-  rows.assign(data.begin() + pos, data.begin() + pos + size);
+  const char* start = data.data() + pos;
+  rows.assign(start, start + size);
   return true;
 }
 

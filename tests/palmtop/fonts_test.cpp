@@ -65,11 +65,13 @@ class Fonts : public ::testing::TestWithParam<FontCase> {
   }
   std::vector<std::string> rowsOf(uint8_t code) const {
     std::vector<std::string> rows;
+    rows.reserve(static_cast<size_t>(font().cellHeight));
     for (int row = 0; row < font().cellHeight; ++row) rows.push_back(rowInk(code, row));
     return rows;
   }
   std::vector<std::string> columnsOf(uint8_t code) const {
     std::vector<std::string> columns;
+    columns.reserve(static_cast<size_t>(font().cellWidth));
     for (int column = 0; column < font().cellWidth; ++column) columns.push_back(columnInk(code, column));
     return columns;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "palmtop/graphics/graphics_engine.h"
@@ -23,17 +24,19 @@ struct PixelModel {
   bool xorRule = false;
   bool inkColor = true;
 
-  PixelModel(int w, int h) : width(w), height(h), ink(static_cast<size_t>(w) * h), clipX2(w - 1), clipY2(h - 1) {}
+  PixelModel(int w, int h) : width(w), height(h), ink(static_cast<size_t>(w * h)), clipX2(w - 1), clipY2(h - 1) {}
 
+  // Where pixel (x, y), on the screen, lies in ink.
+  size_t at(long x, long y) const { return static_cast<size_t>(y * width + x); }
   bool inside(long x, long y) const { return x >= clipX1 && x <= clipX2 && y >= clipY1 && y <= clipY2; }
   void store(long x, long y, bool value) {
-    if (inside(x, y)) ink[static_cast<size_t>(y) * width + x] = value;
+    if (inside(x, y)) ink[at(x, y)] = value;
   }
   void paint(long x, long y, bool color) {
     if (!xorRule) {
       store(x, y, color);
     } else if (color && inside(x, y)) {
-      store(x, y, !ink[static_cast<size_t>(y) * width + x]);
+      store(x, y, !ink[at(x, y)]);
     }
   }
   void rectangle(const uint8_t* pattern, long x1, long y1, long x2, long y2) {
@@ -55,9 +58,10 @@ struct PixelModel {
   }
   void picture(long x, long y, int w, int h, const std::vector<uint8_t>& rows) {
     int rowBytes = (w + 7) / 8;
-    for (int row = 0; row < h; ++row)
-      for (int column = 0; column < w; ++column)
-        store(x + column, y + row, (rows[row * rowBytes + column / 8] >> (7 - column % 8)) & 1);
+    for (int row = 0; row < h; ++row) {
+      const uint8_t* bits = rows.data() + row * rowBytes;
+      for (int column = 0; column < w; ++column) store(x + column, y + row, (bits[column / 8] >> (7 - column % 8)) & 1);
+    }
   }
 };
 
@@ -148,8 +152,7 @@ TEST(GraphicsBytes, FillsTextAndPicturesMatchThePixelModel) {
     }
     for (int py = 0; py < kH; ++py)
       for (int px = 0; px < kW; ++px)
-        ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
-            << "step " << step << " at " << px << "," << py;
+        ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)]) << "step " << step << " at " << px << "," << py;
   }
 }
 
@@ -174,7 +177,7 @@ TEST(GraphicsBytes, OneTextDrawnAtEveryPlaceMatchesThePixelModel) {
         model.text(*font, x, y, codes);
         for (int py = 0; py < kH; ++py)
           for (int px = 0; px < kW; ++px)
-            ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+            ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
                 << font->cellWidth << " wide, text at " << x << "," << y << ", pixel " << px << "," << py;
       }
     }
@@ -205,7 +208,7 @@ TEST(GraphicsBytes, TextsThatBeginAlikeMatchThePixelModel) {
           model.text(*font, x, 1, std::vector<uint8_t>(text, text + std::strlen(text)));
           for (int py = 0; py < kH; ++py)
             for (int px = 0; px < kW; ++px)
-              ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+              ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
                   << font->cellWidth << " wide, " << text << " at " << x << ", clip top " << clipTop << ", pixel " << px
                   << "," << py;
         }
@@ -242,7 +245,7 @@ TEST(GraphicsBytes, NarrowPicturesAtEveryOffsetMatchThePixelModel) {
         model.picture(x, y, w, h, rows);
         for (int py = 0; py < kH; ++py)
           for (int px = 0; px < kW; ++px)
-            ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+            ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
                 << w << " wide at " << x << "," << y << ", clip " << clip.x1 << " to " << clip.x2 << ", pixel " << px
                 << "," << py;
       }
@@ -276,8 +279,39 @@ TEST(GraphicsBytes, WideSpansAtEveryOffsetMatchThePixelModel) {
         model.text(kFont10x11, x + w - 64, y, codes);
         for (int py = 0; py < kH; ++py)
           for (int px = 0; px < kW; ++px)
-            ASSERT_EQ(g.pixel(px, py), model.ink[static_cast<size_t>(py) * kW + px])
+            ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
                 << w << " wide at " << x << ", kind " << kind << ", pixel " << px << "," << py;
+      }
+    }
+  }
+}
+
+// Texts with more characters than a row has bytes, from far enough left
+// that only their last cells show to past the right edge, the clip the
+// screen or a narrower one: the cells that reach into the clip are found
+// however long the text.
+TEST(GraphicsBytes, LongTextsCutAtEitherEdgeMatchThePixelModel) {
+  constexpr int kW = 40, kH = 12;  // five bytes a row
+  const std::vector<uint8_t> codes = {'A', 'g', 0xDB, '_', 'W', 'i', 'x', '1', 'Q', '#', 'm', '0'};
+  const std::string text(codes.begin(), codes.end());
+  for (const Font* font : {&kFont8x8, &kFont10x11, &kFont16x12}) {
+    for (int clipLeft : {0, 7}) {
+      GraphicsEngine g(kW, kH);
+      g.setVideoMode(GraphicsEngine::kGraphicsMode);
+      g.selectFont(font);
+      g.setClip(clipLeft, 0, kW - 1 - clipLeft, kH - 1);
+      PixelModel model(kW, kH);
+      model.clipX1 = clipLeft, model.clipX2 = kW - 1 - clipLeft;
+      for (int x = -static_cast<int>(codes.size()) * font->cellWidth; x < kW; x += 3) {
+        model.inkColor = x % 2 == 0;
+        g.setColor(model.inkColor ? 1 : 0);
+        g.drawText(x, 0, text.c_str());
+        model.text(*font, x, 0, codes);
+        for (int py = 0; py < kH; ++py)
+          for (int px = 0; px < kW; ++px)
+            ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
+                << font->cellWidth << " wide, clip from " << clipLeft << ", text at " << x << ", pixel " << px << ","
+                << py;
       }
     }
   }

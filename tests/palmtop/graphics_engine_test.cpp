@@ -320,7 +320,7 @@ TEST(GraphicsEngine, TextPaintsItsWholeCellAndAdvancesOneCell) {
   single.drawText(13, 0, "B");
   EXPECT_EQ(Screen(pair), Screen(single));
 
-  uint64_t before = InkCount(pair);
+  int before = InkCount(pair);
   pair.drawText(0, 0, "");
   EXPECT_EQ(InkCount(pair), before);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,10 @@ TEST(ScreenImage, PbmHoldsTheHeaderAndTheRowsWithInkAsOne) {
   std::vector<uint8_t> pbm = EncodePbm(Sample());
   std::string header = "P4\n12 3\n";
   ASSERT_EQ(pbm.size(), header.size() + 6);
-  EXPECT_EQ(std::string(pbm.begin(), pbm.begin() + header.size()), header);
-  EXPECT_EQ(std::vector<uint8_t>(pbm.begin() + header.size(), pbm.end()),
-            (std::vector<uint8_t>{0x80, 0x00, 0xBF, 0xE0, 0x80, 0x00}));
+  const std::span<const uint8_t> head = std::span(pbm).first(header.size()),
+                                 rows = std::span(pbm).subspan(header.size());
+  EXPECT_EQ(std::string(head.begin(), head.end()), header);
+  EXPECT_EQ(std::vector<uint8_t>(rows.begin(), rows.end()), (std::vector<uint8_t>{0x80, 0x00, 0xBF, 0xE0, 0x80, 0x00}));
 }
 
 TEST(ScreenImage, WrittenPbmReadsBackAndUnwritablePathsFail) {
@@ -114,8 +116,9 @@ TEST(ScreenImage, ScreenPngIsCompressedAndReadsBackPixelForPixel) {
   ASSERT_EQ(png.width, 640u);
   ASSERT_EQ(png.height, 200u);
   size_t wrong = 0;
-  for (uint32_t y = 0; y < 200; ++y) {
-    for (uint32_t x = 0; x < 640; ++x) wrong += png.gray[y * 640 + x] != (g.pixel(x, y) ? 0 : 255);
+  for (int y = 0; y < 200; ++y) {
+    const uint8_t* row = png.gray.data() + y * 640;
+    for (int x = 0; x < 640; ++x) wrong += row[x] != (g.pixel(x, y) ? 0 : 255);
   }
   EXPECT_EQ(wrong, 0u);
 
