@@ -1,14 +1,10 @@
-// What DOS sees of one host directory: its entries under 8.3 names, their
-// own or generated short ones, with their DOS attributes, sizes and times.
-// Links that lead out of the drive, broken links, link loops and anything
-// that is neither a plain file nor a directory stay invisible.
+// What DOS sees of one directory of a drive: its entries under 8.3 names,
+// their own or generated short ones, with their DOS attributes, sizes and
+// times, whichever backend holds the drive (drive_backend.h).
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "palmtop/dos/dos_names.h"
+#include "palmtop/dos/drive_backend.h"
 #include "palmtop/dos/files_shown.h"
 #include "palmtop/dos/short_names.h"
 
@@ -33,26 +30,18 @@ struct DosLook {
 
 struct DosEntry : DosLook {
   std::string name;      // DOS name: upper-case 8.3, code page 437; or "." / ".."
-  std::string hostName;  // the entry itself in its host directory (a link stays the link)
-  // Host paths, as text. The host is never asked anything by them: every
-  // call goes through the directory's descriptor or, for a link's
-  // contents, through the drive root's, following no link on the way (a
-  // link itself is followed a component at a time beneath the root).
-  std::string hostPath;    // the entry itself
-  std::string targetPath;  // where its contents live: free of links, inside the drive
-  FileIdentity identity;   // of its contents
+  std::string hostName;  // the entry itself in its directory (a link stays the link)
+  std::string path;      // the entry itself, within the drive
+  // A link's: where its contents live within the drive, free of links.
+  std::optional<std::string> target;
+  FileIdentity identity;  // of its contents
+  const std::string& contentsPath() const { return target ? *target : path; }
 };
 
-// One host directory as DOS sees it, open from the drive root's descriptor
-// down one component at a time without following a link, so that a
-// directory on the way that is swapped for a link while DOS works makes a
-// call fail, never act outside the drive: every entry under its DOS name
-// (its 8.3 name or a short name, short_names.h), the DOS names in ascending
-// order. Entries DOS never shows get no name: FIFOs, sockets and devices,
-// links that lead out of the drive or nowhere when the names are read, and
-// the temporary files that DOS writes new files under (which the reading
-// also removes where the run that made them has ended). A host name that
-// begins with a dot is hidden, as Samba shows it.
+// One directory as DOS sees it: every entry the backend lists under its
+// DOS name (its 8.3 name or a short name, short_names.h), the DOS names in
+// ascending order. A host name that begins with a dot is hidden, as Samba
+// shows it.
 //
 // A directory whose names cannot all be read is no directory: a listing
 // that fails part way is never taken for a short one. Nor is an entry that
@@ -61,9 +50,9 @@ struct DosEntry : DosLook {
 // again.
 //
 // The names are read once. The entries are looked at when asked for; what
-// was seen of a plain file or a directory that is no link is kept for the
-// next question while the directory keeps what it saw (until forget()), so
-// whoever keeps a directory must know when the host changes it. What the
+// was seen of an entry the backend calls keepable is kept for the next
+// question while the directory keeps what it saw (until forget()), so
+// whoever keeps a directory must know when the drive changes it. What the
 // directory's own changes do not tell (a file changed through a second
 // name made elsewhere; a subdirectory's time, which moves with its
 // contents) is looked at again once a sight is kSightLifetime old.
@@ -74,23 +63,19 @@ class DosDirectory {
 
   enum class Seen : uint8_t { Entry, Nothing, Failure };
 
-  // Opens the directory at `hostDirectory` beneath the drive root open as
-  // `root`; -1 when it fails. The paths are text only, free of links, and
-  // `hostDirectory` lies in `driveRoot`: the host resolves none of them.
-  static int Open(int root, const std::filesystem::path& hostDirectory, const std::filesystem::path& driveRoot);
-  // Reads the names of the directory open as `descriptor` (from Open(),
-  // which it takes over); nothing when they cannot all be read or the
-  // directory has been removed. `namesGiven`: what the directories listed
-  // before were named, which the directory's names keep to.
-  static std::shared_ptr<DosDirectory> Read(int root, int descriptor, const std::filesystem::path& hostDirectory,
-                                            const std::filesystem::path& driveRoot, bool keepsWhatItSees,
-                                            NamesGivenByDirectory& namesGiven);
-  ~DosDirectory();
+  // Reads the names of the directory `opened` at `path` (within the drive);
+  // nothing when they cannot all be read or the directory has been removed.
+  // `namesGiven`: what the directories listed before were named, which the
+  // directory's names keep to.
+  static std::shared_ptr<DosDirectory> Read(std::unique_ptr<DriveDirectory> opened, const std::string& path,
+                                            bool keepsWhatItSees, NamesGivenByDirectory& namesGiven);
   DosDirectory(const DosDirectory&) = delete;
   DosDirectory& operator=(const DosDirectory&) = delete;
 
-  const std::filesystem::path& hostDirectory() const { return hostDirectory_; }
+  const std::string& path() const { return path_; }
   DirectoryIdentity identity() const { return identity_; }
+  // The directory open in its backend, for the calls on its entries.
+  const DriveDirectory& stored() const { return *stored_; }
   size_t size() const { return names_.size(); }
   const std::string& name(size_t index) const { return names_[index].dosName; }
   // The name in the 11-character form that search patterns compare.
@@ -99,34 +84,14 @@ class DosDirectory {
   size_t find(const std::string& dosName) const;
   // What DOS sees under the name at `index`, and which file it is.
   Seen look(size_t index, DosLook& look, FileIdentity& identity) const;
-  // The same with the names and the host paths; nothing where it sees
-  // nothing, and `seen` (if given) tells a failure from nothing. `fresh`:
-  // looked at on the host now, whatever was kept (before DOS changes or
-  // protects an entry).
+  // The same with the names and the paths; nothing where it sees nothing,
+  // and `seen` (if given) tells a failure from nothing. `fresh`: looked at
+  // in the backend now, whatever was kept (before DOS changes or protects
+  // an entry).
   std::optional<DosEntry> entry(size_t index, bool fresh = false, Seen* seen = nullptr) const;
-
-  // Host calls on entries of this directory, through its descriptor; -1 or
-  // false when they fail. An entry's contents are opened without following
-  // a link (a link's through the drive root, along its link-free target).
-  int openContents(const DosEntry& entry, int flags) const;
-  // A new plain file, read and write, under a temporary name of its own
-  // that no listing shows; the name goes to `temporaryName`.
-  int createTemporary(std::string& temporaryName) const;
-  // Gives the temporary file its name: only where none exists, or over the
-  // file `replaced` and no other (false, nothing renamed, where another
-  // has taken its place; errno EEXIST where the name exists).
-  bool nameTemporary(const std::string& temporaryName, const std::string& hostName,
-                     const std::optional<FileIdentity>& replaced) const;
-  bool removeName(const std::string& hostName) const;
-  bool remove(const DosEntry& entry) const;
-  // Which file the name leads to now, not following a link; nothing when
-  // there is none or it cannot be looked at.
-  std::optional<FileIdentity> identityOf(const std::string& hostName) const;
-  // Renames without ever replacing an existing target.
-  bool moveEntry(const DosEntry& entry, const DosDirectory& to, const std::string& hostName) const;
-  bool sync() const;  // fsync of the directory itself
-  int descriptor() const { return descriptor_; }
-  // Stops keeping what was seen: the host has changed the directory.
+  // The path within the drive of a host name in this directory.
+  std::string pathOf(const std::string& hostName) const;
+  // Stops keeping what was seen: the drive has changed the directory.
   void forget();
   // Whether what it shows is kept up to date (until forget()).
   bool kept() const { return keepsWhatItSees_; }
@@ -151,37 +116,18 @@ class DosDirectory {
     Sight sight;
   };
 
-  DosDirectory(std::filesystem::path hostDirectory, std::filesystem::path driveRoot, int rootDescriptor, int descriptor,
-               bool keepsWhatItSees);
-  // Looks at the host entry of the name at `index` and keeps the sight when
-  // it may (a failure never); `linkTarget`, if given, gets where a link's
-  // contents live. `fresh`: looks even where a kept sight is young.
-  Seen see(size_t index, bool fresh, Sight& sight, std::optional<std::filesystem::path>* linkTarget = nullptr) const;
+  DosDirectory(std::unique_ptr<DriveDirectory> stored, std::string path, bool keepsWhatItSees);
+  // Looks at the entry of the name at `index` and keeps the sight when it
+  // may (a failure never); `target`, if given, gets where a link's contents
+  // live. `fresh`: looks even where a kept sight is young.
+  Seen see(size_t index, bool fresh, Sight& sight, std::optional<std::string>* target = nullptr) const;
 
-  std::filesystem::path hostDirectory_;
-  std::filesystem::path driveRoot_;
-  std::string hostPrefix_;  // the host directory and a separator
-  int rootDescriptor_;      // the drive root (O_PATH), as it was opened when the drive was mapped
+  std::unique_ptr<DriveDirectory> stored_;
+  std::string path_;
   DirectoryIdentity identity_{};
-  // The directory whose names were read: its entries are looked at and
-  // changed relative to it, which also spares the host the walk along the
-  // whole path.
-  int descriptor_;
   bool keepsWhatItSees_;
   mutable std::vector<Name> names_;
 };
-
-// The text of the extended attribute in which the host keeps an entry's
-// hidden and system attributes (user.DOSATTRIB, as Wine and Samba do): its
-// length, or -1 when it has none. `name` (no link followed) lies in the
-// directory open as `directory`.
-ssize_t ReadDosAttribute(int directory, const std::string& name, char* value, size_t size);
-
-// Opens `relative` (a link-free path without "." or "..", "" for the
-// directory itself) beneath the directory open as `root`, following no link
-// on the way; -1 when it fails. `flags` as for open(2), O_NOFOLLOW and
-// O_CLOEXEC added.
-int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode = 0);
 
 // A directory as its own "." or ".." entry.
 DosEntry DirectoryEntry(const std::string& name, const DosDirectory& directory);

@@ -3,9 +3,10 @@
 // fewer bytes than asked and reports the short count. A call that fails this
 // way does nothing, except a close, which still frees its handle.
 //
-// Below the DOS calls, the n-th use of a host call that DOS makes for a file
-// handle can fail with a chosen errno, or (a read or a write) move fewer
-// bytes than asked, as a host file system may do.
+// Below the DOS calls, the n-th use of a call that DOS makes on the drive
+// for a file handle can fail with a chosen errno, or (a read or a write)
+// move fewer bytes than asked, as a host file system may do: whichever
+// backend holds the drive (drive_backend.h).
 #pragma once
 
 #include <array>

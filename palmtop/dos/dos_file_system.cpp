@@ -1,10 +1,5 @@
 #include "palmtop/dos/dos_file_system.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,8 +11,6 @@
 namespace palmtop {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint16_t kFirstFileHandle = 5;  // 0 to 4: standard input, output, error, aux, printer
 constexpr uint8_t kHiddenSystemDirectory = kAttrHidden | kAttrSystem | kAttrDirectory;
@@ -62,22 +55,8 @@ bool ApplyComponent(std::string_view component, std::vector<std::string>& direct
 // Hidden, system and directory entries are found only when the mask names them.
 bool MaskAdmits(uint8_t attributes, uint16_t mask) { return (attributes & kHiddenSystemDirectory & ~mask) == 0; }
 
-// Opens an entry's contents, which must be a plain file; -1 when it fails.
-// Whatever may have taken the file's place since DOS looked at it is refused
-// or harmless to read: a link is not followed, a FIFO does not wait and gives
-// only what is written into it, a directory fails its reads (and only root
-// can make a device node). So only an open that may write makes sure of
-// what it opened.
-int OpenPlainFile(const DosDirectory& directory, const DosEntry& entry, int flags) {
-  int descriptor = directory.openContents(entry, flags);
-  if (descriptor < 0) return -1;
-  if ((flags & O_ACCMODE) == O_RDONLY) return descriptor;
-  struct stat info {};
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(descriptor);
-    return -1;
-  }
-  return descriptor;
+FileAccess AccessOf(uint8_t mode) {
+  return mode == kOpenReadOnly ? FileAccess::Read : mode == 1 ? FileAccess::Write : FileAccess::ReadWrite;
 }
 
 }  // namespace
@@ -86,50 +65,41 @@ DosFileSystem::DosFileSystem() = default;
 
 DosFileSystem::~DosFileSystem() {
   for (OpenFile& file : handles_) {
-    if (file.descriptor < 0) continue;
-    ::close(file.descriptor);
-    if (!file.temporaryName.empty()) file.directory->removeName(file.temporaryName);
+    if (!file.contents) continue;
+    file.contents.reset();
+    if (!file.temporaryName.empty()) file.directory->stored().remove(file.temporaryName);
   }
   for (Drive& drive : drives_) {
-    if (drive.root.descriptor >= 0) ::close(drive.root.descriptor);
+    if (drive.backend) directories_.forgetDrive(*drive.backend);
   }
 }
 
-bool DosFileSystem::mapDrive(char letter, const fs::path& hostDirectory, bool writeProtected) {
+bool DosFileSystem::mapDrive(char letter, std::unique_ptr<DriveBackend> backend, bool writeProtected) {
   int drive = DriveIndex(letter);
-  if (drive < 0) return false;
-  std::error_code error;
-  fs::path root = fs::canonical(hostDirectory, error);
-  if (error) return false;
-  int descriptor = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat info {};
-  if (descriptor < 0 || fstat(descriptor, &info) != 0) {
-    if (descriptor >= 0) ::close(descriptor);
-    return false;
-  }
+  if (drive < 0 || !backend) return false;
   removeDrive(letter);
-  driveAt(drive) = Drive{true, writeProtected, DriveRoot{descriptor, {info.st_dev, info.st_ino}, root}, {}};
+  driveAt(drive) = Drive{std::move(backend), writeProtected, {}};
   return true;
 }
 
 void DosFileSystem::removeDrive(char letter) {
   int drive = DriveIndex(letter);
   if (drive < 0) return;
-  if (driveAt(drive).root.descriptor >= 0) ::close(driveAt(drive).root.descriptor);
+  if (driveAt(drive).backend) directories_.forgetDrive(*driveAt(drive).backend);
   driveAt(drive) = Drive{};
   locatedAt(drive) = LocatedDirectory{};
 }
 
 bool DosFileSystem::drivePresent(char letter) const {
   int drive = DriveIndex(letter);
-  return drive >= 0 && driveAt(drive).present;
+  return drive >= 0 && driveAt(drive).backend;
 }
 
 bool DosFileSystem::setStart(const std::string& dosPath) {
   int before = currentDrive_;
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     int drive = DriveIndex(dosPath[0]);
-    if (drive < 0 || !driveAt(drive).present) return false;
+    if (drive < 0 || !driveAt(drive).backend) return false;
     currentDrive_ = drive;
   }
   if (enterDirectory(dosPath) == 0) return true;
@@ -137,30 +107,32 @@ bool DosFileSystem::setStart(const std::string& dosPath) {
   return false;
 }
 
-std::optional<fs::path> DosFileSystem::hostPathOf(const std::string& dosPath) const {
+std::optional<std::filesystem::path> DosFileSystem::hostPathOf(const std::string& dosPath) const {
   DosPath path;
-  HostDirectory directory;
+  FoundDirectory directory;
   if (parsePath(dosPath, false, path) != 0) return std::nullopt;
   if (locateDirectory(path.drive, path.directory, directory) != 0) return std::nullopt;
-  if (path.name.empty()) return directory.path();
+  const DriveBackend& drive = *driveAt(path.drive).backend;
+  if (path.name.empty()) return drive.hostPathOf(directory.path());
   std::optional<std::string> name = StoredDosName(path.name);
   if (!name) return std::nullopt;
   size_t index = directory.contents->find(*name);
   if (index != DosDirectory::kNotFound) {
-    if (std::optional<DosEntry> entry = directory.contents->entry(index)) return fs::path(entry->targetPath);
+    if (std::optional<DosEntry> entry = directory.contents->entry(index))
+      return drive.hostPathOf(entry->contentsPath());
   }
-  return directory.path() / HostNameOf(*name);
+  return drive.hostPathOf(directory.contents->pathOf(HostNameOf(*name)));
 }
 
 bool DosFileSystem::selectDrive(int drive) {
-  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).present) return false;
+  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).backend) return false;
   currentDrive_ = drive;
   return true;
 }
 
 uint16_t DosFileSystem::getDirectory(int drive, std::string& path) const {
   path.clear();
-  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).present) return kDosInvalidDrive;
+  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).backend) return kDosInvalidDrive;
   path = DirectoryText(driveAt(drive).directory);
   return 0;
 }
@@ -174,7 +146,7 @@ uint16_t DosFileSystem::enterDirectory(const std::string& text) {
   DosPath path;
   if (uint16_t error = parsePath(text, false, path)) return error;
   if (!path.name.empty() && !ApplyComponent(path.name, path.directory)) return kDosPathNotFound;
-  HostDirectory directory;
+  FoundDirectory directory;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
   driveAt(path.drive).directory = path.directory;
   return 0;
@@ -183,11 +155,11 @@ uint16_t DosFileSystem::enterDirectory(const std::string& text) {
 uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attributes, DosSearchRecord& record) {
   std::memset(record.reserved, 0, sizeof record.reserved);  // no search to continue
   if (std::optional<DosFault> fault = faults.take(DosCall::FindFirst)) return fault->error;
-  // A listing is where a cache kept past a change would show.
-  directories_.checkSignal();
   DosPath path;
-  HostDirectory directory;
+  FoundDirectory directory;
   if (uint16_t error = parsePath(pattern, true, path)) return error;
+  // A listing is where a cache kept past a change would show.
+  driveAt(path.drive).backend->checkReports();
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
   std::optional<NamePattern> wanted = SearchPatternOf(path.name);
   if (!wanted) return kDosFileNotFound;
@@ -197,6 +169,7 @@ uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attribute
     search.dots.push_back(DirectoryEntry(".", *directory.contents));
     search.dots.push_back(DirectoryEntry("..", *directory.parent));
   }
+  search.drive = path.drive;
   search.contents = directory.contents;
   search.pattern = *wanted;
   search.attributes = attributes;
@@ -232,7 +205,8 @@ uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
   auto slot = std::find_if(searches_.begin(), searches_.end(),
                            [&](const LiveSearch& search) { return id != 0 && search.id == id; });
   if (slot == searches_.end()) return kDosNoMoreFiles;
-  directories_.catchUp();  // what the search's directory showed may have changed since
+  // What the search's directory showed may have changed since.
+  if (DriveBackend* drive = driveAt(slot->drive).backend.get()) directories_.catchUp(*drive);
   uint32_t position = 0;
   DosLook look;
   FileIdentity identity;
@@ -302,7 +276,7 @@ uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attribu
   attributes = 0;
   if (std::optional<DosFault> fault = faults.take(DosCall::GetAttributes)) return fault->error;
   DosPath path;
-  HostDirectory directory;
+  FoundDirectory directory;
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
   if (path.name.empty()) {
@@ -328,7 +302,7 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
   uint8_t mode = access & 0x07;  // the sharing and inheritance bits do not matter here
   if (mode > 2) return kDosInvalidAccessCode;
   DosPath path;
-  HostDirectory directory;
+  FoundDirectory directory;
   DosEntry entry;
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
@@ -342,12 +316,12 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
     if (uint16_t error = checkShown(directory, entry)) return error;
   }
   if (freeHandle() == 0) return kDosTooManyOpenFiles;
-  int flags = (mode == kOpenReadOnly || writeProtected) ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-  int descriptor = OpenPlainFile(*directory.contents, entry, flags);
-  if (descriptor < 0) return kDosAccessDenied;
+  FileAccess opened = writeProtected ? FileAccess::Read : AccessOf(mode);
+  std::unique_ptr<DriveFile> contents = directory.contents->stored().open(entry.hostName, entry.target, opened, false);
+  if (!contents) return kDosAccessDenied;
   shown_.remember(directory.contents->identity(), entry.name, entry.identity);
   OpenFile file;
-  file.descriptor = descriptor;
+  file.contents = std::move(contents);
   file.canRead = mode != 1;
   file.canWrite = mode != kOpenReadOnly;
   file.writeProtected = writeProtected;
@@ -358,7 +332,7 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
   return 0;
 }
 
-uint16_t DosFileSystem::checkShown(const HostDirectory& directory, const DosEntry& entry) const {
+uint16_t DosFileSystem::checkShown(const FoundDirectory& directory, const DosEntry& entry) const {
   if (shown_.stillShown(directory.contents->identity(), entry.name, entry.identity)) return 0;
   directories_.forget(*directory.contents);
   return kDosAccessDenied;
@@ -376,16 +350,16 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   handle = 0;
   if (std::optional<DosFault> fault = faults.take(DosCall::Create)) return fault->error;
   DosPath path;
-  HostDirectory directory;
+  FoundDirectory directory;
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (driveAt(path.drive).writeProtected) return kDosWriteProtected;
   if (uint16_t error = locateDirectory(path.drive, path.directory, directory)) return error;
   if (path.name.empty()) return kDosAccessDenied;
-  std::optional<std::string> stored = StoredDosName(path.name);
-  if (!stored) return kDosPathNotFound;
-  if (IsDosDeviceName(*stored)) return kDosAccessDenied;  // no file takes a device's name
+  std::optional<std::string> dosName = StoredDosName(path.name);
+  if (!dosName) return kDosPathNotFound;
+  if (IsDosDeviceName(*dosName)) return kDosAccessDenied;  // no file takes a device's name
   if (freeHandle() == 0) return kDosTooManyOpenFiles;
-  size_t index = directory.contents->find(*stored);
+  size_t index = directory.contents->find(*dosName);
   std::optional<DosEntry> existing;
   DosDirectory::Seen seen = DosDirectory::Seen::Nothing;
   if (index != DosDirectory::kNotFound) existing = directory.contents->entry(index, true, &seen);
@@ -394,14 +368,15 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   file.canRead = true;
   file.canWrite = true;
   file.directory = directory.contents;
-  file.dosName = *stored;
-  file.hostName = existing ? existing->hostName : HostNameOf(*stored);
+  file.dosName = *dosName;
+  file.hostName = existing ? existing->hostName : HostNameOf(*dosName);
   file.onlyNew = onlyNew;
   file.drive = path.drive;
   file.dosDirectory = path.directory;
   // A host entry DOS does not show (a link out of the drive, a FIFO) is
   // never replaced.
-  if (!existing && directory.contents->identityOf(file.hostName)) return kDosAccessDenied;
+  const DriveDirectory& stored = directory.contents->stored();
+  if (!existing && stored.identityOf(file.hostName)) return kDosAccessDenied;
   if (existing) {
     if (onlyNew) return kDosFileExists;
     // As DOS does, an existing file is truncated only when it is neither
@@ -413,13 +388,13 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   }
   // A link's contents live elsewhere in the drive: they are cut short where
   // they are, as before the temporary names.
-  if (existing && existing->targetPath != existing->hostPath) {
-    file.descriptor = OpenPlainFile(*directory.contents, *existing, O_RDWR | O_TRUNC);
+  if (existing && existing->target) {
+    file.contents = stored.open(existing->hostName, existing->target, FileAccess::ReadWrite, true);
     file.replaced.reset();
   } else {
-    file.descriptor = directory.contents->createTemporary(file.temporaryName);
+    file.contents = stored.createTemporary(file.temporaryName);
   }
-  if (file.descriptor < 0) return kDosAccessDenied;
+  if (!file.contents) return kDosAccessDenied;
   handle = storeHandle(std::move(file));
   return 0;
 }
@@ -432,7 +407,7 @@ uint16_t DosFileSystem::read(uint16_t handle, void* buffer, uint16_t count, uint
   if (!file->canRead) return kDosAccessDenied;
   auto* bytes = static_cast<uint8_t*>(buffer);
   while (moved < count) {
-    ssize_t got = hostTransfer(HostCall::Read, file->descriptor, bytes + moved, count - moved);
+    int64_t got = hostTransfer(HostCall::Read, *file->contents, bytes + moved, count - moved);
     if (got < 0 && errno == EINTR) continue;
     // A read that fails after some bytes is no end of file: the caller
     // could not tell the bytes it got from the whole rest.
@@ -460,13 +435,12 @@ uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t coun
   file->written = true;
   if (count == 0) {
     // DOS cuts (or extends) the file at the current position.
-    off_t position = lseek(file->descriptor, 0, SEEK_CUR);
-    return position >= 0 && ftruncate(file->descriptor, position) == 0 ? 0 : kDosAccessDenied;
+    return file->contents->truncateHere() ? 0 : kDosAccessDenied;
   }
   uint16_t limit = fault ? std::min(count, *fault->bytesStored) : count;
   auto* bytes = const_cast<uint8_t*>(static_cast<const uint8_t*>(buffer));
   while (moved < limit) {
-    ssize_t put = hostTransfer(HostCall::Write, file->descriptor, bytes + moved, limit - moved);
+    int64_t put = hostTransfer(HostCall::Write, *file->contents, bytes + moved, limit - moved);
     if (put < 0 && errno == EINTR) continue;
     // A full disk shows as a short count, as on DOS; any other failure is an error.
     if (put < 0 && errno != ENOSPC && errno != EFBIG) {
@@ -488,44 +462,44 @@ uint16_t DosFileSystem::close(uint16_t handle) {
   // A file that was written is on the disk, and its name in its directory,
   // before its close succeeds: a Move erases its source on the strength of it.
   if (!file->temporaryName.empty()) {
-    bool stored = hostSync(HostCall::SyncFile, file->descriptor);
+    uint16_t stored = hostSync(*file->contents);
     // A network or FUSE file system may report a failed write-back only here.
-    bool closed = hostClose(file->descriptor) && stored && !fault && !(file->incomplete && file->replaced);
+    bool closed = hostClose(*file->contents) && stored == 0 && !fault && !(file->incomplete && file->replaced);
     uint16_t error = nameCreated(*file, closed);
     *file = OpenFile{};
-    return fault ? fault->error : error;
+    return fault ? fault->error : stored != 0 ? stored : error;
   }
-  bool stored = !file->written || (hostSync(HostCall::SyncFile, file->descriptor) &&
-                                   hostSync(HostCall::SyncDirectory, file->directory->descriptor()));
-  struct stat info {};
-  bool seen = file->written && fstat(file->descriptor, &info) == 0;
-  bool closed = hostClose(file->descriptor);
+  uint16_t stored = 0;
+  if (file->written) stored = hostSync(*file->contents);
+  if (file->written && stored == 0) stored = hostSync(file->directory->stored());
+  std::optional<FileIdentity> seen;
+  if (file->written) seen = file->contents->identity();
+  bool closed = hostClose(*file->contents);
   // What DOS wrote is what it shows under the name from now on.
-  if (seen) {
-    shown_.remember(file->directory->identity(), file->dosName, IdentityOf(info));
-  }
+  if (seen) shown_.remember(file->directory->identity(), file->dosName, *seen);
   *file = OpenFile{};
   if (fault) return fault->error;
-  return stored && closed ? 0 : kDosAccessDenied;
+  if (stored != 0) return stored;
+  return closed ? 0 : kDosAccessDenied;
 }
 
 uint16_t DosFileSystem::nameCreated(OpenFile& file, bool closed) {
-  const DosDirectory& directory = *file.directory;
-  bool named = closed && directory.nameTemporary(file.temporaryName, file.hostName, file.replaced);
-  uint16_t error = named ? 0 : errno == EEXIST && file.onlyNew ? kDosFileExists : kDosAccessDenied;
-  if (!named) {
+  const DriveDirectory& directory = file.directory->stored();
+  uint16_t error =
+      closed ? directory.nameTemporary(file.temporaryName, file.hostName, file.replaced) : uint16_t{kDosAccessDenied};
+  if (error != 0) {
     // Through the directory it was made in, whatever has become of its path.
-    directory.removeName(file.temporaryName);
-    return error;
+    directory.remove(file.temporaryName);
+    return error == kDosFileExists && !file.onlyNew ? uint16_t{kDosAccessDenied} : error;
   }
   if (std::optional<FileIdentity> identity = directory.identityOf(file.hostName)) {
-    shown_.remember(directory.identity(), file.dosName, *identity);
+    shown_.remember(file.directory->identity(), file.dosName, *identity);
     lastCreated_ = Created{file.drive, file.dosDirectory, file.dosName, file.hostName, file.directory, *identity};
   }
-  return hostSync(HostCall::SyncDirectory, directory.descriptor()) ? 0 : kDosAccessDenied;
+  return hostSync(directory);
 }
 
-ssize_t DosFileSystem::hostTransfer(HostCall call, int descriptor, uint8_t* bytes, size_t count) {
+int64_t DosFileSystem::hostTransfer(HostCall call, DriveFile& file, uint8_t* bytes, size_t count) {
   if (std::optional<HostFault> fault = faults.take(call)) {
     if (!fault->bytesMoved) {
       errno = fault->error;
@@ -533,24 +507,28 @@ ssize_t DosFileSystem::hostTransfer(HostCall call, int descriptor, uint8_t* byte
     }
     count = std::min(count, *fault->bytesMoved);
   }
-  return call == HostCall::Read ? ::read(descriptor, bytes, count) : ::write(descriptor, bytes, count);
+  return call == HostCall::Read ? file.read(bytes, count) : file.write(bytes, count);
 }
 
-bool DosFileSystem::hostSync(HostCall call, int descriptor) {
-  if (std::optional<HostFault> fault = faults.take(call)) return false;
-  return fsync(descriptor) == 0;
+uint16_t DosFileSystem::hostSync(DriveFile& file) {
+  if (faults.take(HostCall::SyncFile)) return kDosAccessDenied;
+  return file.sync();
 }
 
-bool DosFileSystem::hostClose(int descriptor) {
+uint16_t DosFileSystem::hostSync(const DriveDirectory& directory) {
+  if (faults.take(HostCall::SyncDirectory)) return kDosAccessDenied;
+  return directory.sync() ? 0 : kDosAccessDenied;
+}
+
+bool DosFileSystem::hostClose(DriveFile& file) {
   std::optional<HostFault> fault = faults.take(HostCall::Close);
-  // Linux frees the descriptor even when close fails; it is never closed again.
-  return ::close(descriptor) == 0 && !fault;
+  return file.close() && !fault;
 }
 
 uint16_t DosFileSystem::deleteFile(const std::string& name) {
   if (std::optional<DosFault> fault = faults.take(DosCall::Delete)) return fault->error;
   DosPath path;
-  HostDirectory directory;
+  FoundDirectory directory;
   DosEntry entry;
   if (uint16_t error = parsePath(name, false, path)) return error;
   if (driveAt(path.drive).writeProtected) return kDosWriteProtected;
@@ -558,7 +536,7 @@ uint16_t DosFileSystem::deleteFile(const std::string& name) {
   if (error == 0) error = locateEntry(path, directory, true, entry);
   if (error == 0 && (entry.isDirectory() || entry.isReadOnly())) error = kDosAccessDenied;
   if (error == 0) error = checkShown(directory, entry);
-  if (error == 0 && !directory.contents->remove(entry)) error = kDosAccessDenied;
+  if (error == 0) error = directory.contents->stored().remove(entry.hostName);
   if (error == 0) {
     shown_.forget(directory.contents->identity(), entry.name);
   } else if (removeCreated(path)) {
@@ -570,8 +548,9 @@ uint16_t DosFileSystem::deleteFile(const std::string& name) {
 bool DosFileSystem::removeCreated(const DosPath& path) {
   Created& created = lastCreated_;
   if (!created.in || created.drive != path.drive || created.directory != path.directory ||
-      StoredDosName(path.name) != created.dosName || created.in->identityOf(created.hostName) != created.identity ||
-      !created.in->removeName(created.hostName)) {
+      StoredDosName(path.name) != created.dosName ||
+      created.in->stored().identityOf(created.hostName) != created.identity ||
+      created.in->stored().remove(created.hostName) != 0) {
     return false;
   }
   shown_.forget(created.in->identity(), created.dosName);
@@ -587,8 +566,8 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
   if (uint16_t error = parsePath(newName, false, to)) return error;
   if (from.drive != to.drive) return kDosNotSameDevice;
   if (driveAt(from.drive).writeProtected) return kDosWriteProtected;
-  HostDirectory fromDirectory;
-  HostDirectory toDirectory;
+  FoundDirectory fromDirectory;
+  FoundDirectory toDirectory;
   DosEntry entry;
   if (uint16_t error = locateDirectory(from.drive, from.directory, fromDirectory)) return error;
   if (from.name.empty()) return kDosAccessDenied;
@@ -604,20 +583,21 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
   size_t taken = toDirectory.contents->find(*stored);
   if (taken != DosDirectory::kNotFound && toDirectory.contents->entry(taken, true)) return kDosAccessDenied;
   std::string hostName = HostNameOf(*stored);
-  if (!fromDirectory.contents->moveEntry(entry, *toDirectory.contents, hostName)) return kDosAccessDenied;
+  const DriveDirectory& target = toDirectory.contents->stored();
+  if (uint16_t error = fromDirectory.contents->stored().move(entry.hostName, target, hostName)) {
+    return error == kDosFileExists ? uint16_t{kDosAccessDenied} : error;
+  }
   shown_.forget(fromDirectory.contents->identity(), entry.name);
-  std::optional<FileIdentity> identity = toDirectory.contents->identityOf(hostName);
+  std::optional<FileIdentity> identity = target.identityOf(hostName);
   if (identity && !entry.isDirectory()) shown_.remember(toDirectory.contents->identity(), *stored, *identity);
   return 0;
 }
 
 int64_t DosFileSystem::freeSpace(int drive) {
   if (faults.take(DosCall::FreeSpace)) return -1;
-  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).present) return -1;
-  struct statvfs info {};
-  if (fstatvfs(driveAt(drive).root.descriptor, &info) != 0) return -1;
-  uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
-  return static_cast<int64_t>(std::min<uint64_t>(bytes, kDosFreeSpaceLimit));
+  if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).backend) return -1;
+  int64_t bytes = driveAt(drive).backend->freeSpace();
+  return bytes < 0 ? -1 : std::min<int64_t>(bytes, kDosFreeSpaceLimit);
 }
 
 uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, DosPath& path) const {
@@ -629,7 +609,7 @@ uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, Do
     at = 2;
   }
   const Drive& drive = driveAt(path.drive);
-  if (!drive.present) return kDosPathNotFound;
+  if (!drive.backend) return kDosPathNotFound;
   path.directory.clear();
   if (at < text.size() && IsSeparator(text[at])) {
     ++at;
@@ -654,18 +634,18 @@ uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, Do
 }
 
 uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string>& directory,
-                                        HostDirectory& found) const {
+                                        FoundDirectory& found) const {
   // "\" and the path must fit the 64 characters that DOS keeps after "X:".
   if (1 + DirectoryTextLength(directory) > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
-  directories_.catchUp();
+  DriveBackend& backend = *driveAt(drive).backend;
+  directories_.catchUp(backend);
   LocatedDirectory& last = locatedAt(drive);
   if (last.found.contents && last.directory == directory &&
       std::all_of(last.way.begin(), last.way.end(), [](const auto& on) { return on->kept(); })) {
     found = last.found;
     return 0;
   }
-  const DriveRoot& root = driveAt(drive).root;
-  LocatedDirectory located{directory, {directories_.read(root, root.path), nullptr}, {}};
+  LocatedDirectory located{directory, {directories_.read(backend, ""), nullptr}, {}};
   for (const std::string& name : directory) {
     std::shared_ptr<const DosDirectory> contents = located.found.contents;
     if (!contents) return kDosPathNotFound;
@@ -674,7 +654,7 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
     std::optional<DosEntry> entry;
     if (index != DosDirectory::kNotFound) entry = contents->entry(index);
     if (!entry || !entry->isDirectory()) return kDosPathNotFound;
-    located.found = HostDirectory{directories_.read(root, entry->targetPath), contents};
+    located.found = FoundDirectory{directories_.read(backend, entry->contentsPath()), contents};
   }
   if (!located.found.contents) return kDosPathNotFound;
   located.way.push_back(located.found.contents);
@@ -683,7 +663,7 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
   return 0;
 }
 
-uint16_t DosFileSystem::locateEntry(const DosPath& path, const HostDirectory& directory, bool fresh,
+uint16_t DosFileSystem::locateEntry(const DosPath& path, const FoundDirectory& directory, bool fresh,
                                     DosEntry& entry) const {
   if (path.name.empty()) {
     entry = DirectoryEntry("", *directory.contents);
@@ -704,12 +684,12 @@ uint16_t DosFileSystem::locateEntry(const DosPath& path, const HostDirectory& di
 DosFileSystem::OpenFile* DosFileSystem::openFile(uint16_t handle) {
   if (handle < kFirstFileHandle || handle >= handles_.size()) return nullptr;
   OpenFile& file = handles_[handle];
-  return file.descriptor >= 0 ? &file : nullptr;
+  return file.contents ? &file : nullptr;
 }
 
 uint16_t DosFileSystem::freeHandle() const {
   for (uint16_t handle = kFirstFileHandle; handle < kDosHandleCount; ++handle) {
-    if (handles_[handle].descriptor < 0) return handle;
+    if (!handles_[handle].contents) return handle;
   }
   return 0;
 }

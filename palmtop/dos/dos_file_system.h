@@ -1,11 +1,11 @@
 // The palmtop's DOS file system: drives A: to E:, each either not present or
-// mapped onto a host directory (optionally write-protected), with 8.3 names
-// (a host name that is none shows under a short name, which every call
-// takes), a current directory per drive, directory searches and file handles.
-// DOS strings are code page 437; every path stays inside its drive's host
-// directory, whatever ".." or links it holds, and whatever becomes of the
-// directory's own path: a drive's root is opened once, when it is mapped,
-// and every call starts from that descriptor.
+// mapped onto a host directory or held in memory (optionally
+// write-protected), with 8.3 names (a host name that is none shows under a
+// short name, which every call takes), a current directory per drive,
+// directory searches and file handles. DOS strings are code page 437; every
+// path stays inside its drive, whatever ".." or links it holds. The rules
+// here hold whichever backend holds a drive (drive_backend.h), which only
+// stores.
 //
 // The file the user saw is the file a call acts on: what a search, an
 // attribute query or an open showed under a name is remembered
@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@
 #include "palmtop/dos/dos_directory.h"
 #include "palmtop/dos/dos_faults.h"
 #include "palmtop/dos/dos_names.h"
+#include "palmtop/dos/drive_backend.h"
+#include "palmtop/dos/host_drive.h"    // the drive a host directory holds
+#include "palmtop/dos/memory_drive.h"  // and one in memory
 #include "platform/dos_codes.h"
 #include "platform/machine_interface.h"
 
@@ -46,16 +50,18 @@ class DosFileSystem {
   DosFileSystem& operator=(const DosFileSystem&) = delete;
 
   // Configuration. A drive starts at its root; false for a letter outside A
-  // to E or a host directory that does not exist. A link given as the
-  // directory is followed now, once.
+  // to E, a host directory that does not exist, or no drive. A link given
+  // as the directory is followed now, once (host_drive.h).
   bool mapDrive(char letter, const std::filesystem::path& hostDirectory, bool writeProtected);
+  bool mapDrive(char letter, std::unique_ptr<DriveBackend> drive, bool writeProtected);
   void removeDrive(char letter);
   bool drivePresent(char letter) const;
   // The power-on current drive and directory ("C:\ICONS"); false, changing
   // nothing, when it does not exist.
   bool setStart(const std::string& dosPath);
   // The host path a DOS path names: the entry's contents if it exists, else
-  // where DOS would create it; nothing when its directory is missing.
+  // where DOS would create it; nothing when its directory is missing or the
+  // drive is not held in a host directory.
   std::optional<std::filesystem::path> hostPathOf(const std::string& dosPath) const;
 
   // The search record that find first and find next fill (DOS's own until a
@@ -72,13 +78,15 @@ class DosFileSystem {
   // missing (also for a find first that matches nothing; 18 when a find
   // next has no more); 5 for a directory where a file is wanted, a
   // read-only file to change, a rename onto a name that exists, a file
-  // other than the one shown under the name, and an entry the host cannot
+  // other than the one shown under the name, and an entry the drive cannot
   // tell of (a search meeting one fails there); 19 for every change on a
-  // write-protected drive. Any host failure is an error, never a short count (but a full
-  // disk's short write): a read that fails after some bytes, a close that
-  // fails, and for a written file the sync of it and of its directory that
-  // its close makes. Deciding by what protects an entry, and changing one,
-  // look at it on the host, not at what was kept of it.
+  // write-protected drive. Any failure of the drive is an error, never a
+  // short count (but a full disk's short write): a read that fails after
+  // some bytes, a close that fails, and for a written file the sync of it
+  // and of its directory that its close makes; a drive's store refusing a
+  // change fails the call with the store's error (drive_store.h). Deciding
+  // by what protects an entry, and changing one, look at it in the drive,
+  // not at what was kept of it.
   int currentDrive() const { return currentDrive_; }
   bool selectDrive(int drive);
   // The current directory of a drive without drive and leading backslash
@@ -97,15 +105,14 @@ class DosFileSystem {
   uint16_t close(uint16_t handle);
   uint16_t deleteFile(const std::string& name);
   uint16_t rename(const std::string& oldName, const std::string& newName);
-  // Bytes free on the drive's host file system, at most kDosFreeSpaceLimit;
+  // Bytes free on the drive, at most kDosFreeSpaceLimit;
   // -1 for a drive that is not present.
   int64_t freeSpace(int drive);
 
  private:
   struct Drive {
-    bool present = false;
+    std::unique_ptr<DriveBackend> backend;  // none: not present
     bool writeProtected = false;
-    DriveRoot root;
     std::vector<std::string> directory;  // DOS names from the root down
   };
   // A path taken apart: its drive, the directory it names or lies in, and
@@ -115,21 +122,21 @@ class DosFileSystem {
     std::vector<std::string> directory;
     std::string name;
   };
-  // A directory found on the host, with its parent (the root has none).
-  struct HostDirectory {
+  // A directory found on its drive, with its parent (the root has none).
+  struct FoundDirectory {
     std::shared_ptr<const DosDirectory> contents;
     std::shared_ptr<const DosDirectory> parent;
-    const std::filesystem::path& path() const { return contents->hostDirectory(); }
+    const std::string& path() const { return contents->path(); }
   };
   // The directory a drive's path named last, with every directory on the
-  // way: it still stands while the host has changed none of them.
+  // way: it still stands while the drive has changed none of them.
   struct LocatedDirectory {
     std::vector<std::string> directory;
-    HostDirectory found;
+    FoundDirectory found;
     std::vector<std::shared_ptr<const DosDirectory>> way;
   };
   struct OpenFile {
-    int descriptor = -1;
+    std::unique_ptr<DriveFile> contents;  // none: the handle is free
     bool canRead = false;
     bool canWrite = false;
     bool writeProtected = false;
@@ -165,6 +172,7 @@ class DosFileSystem {
   // (below a root) before the directory's names.
   struct LiveSearch {
     uint32_t id = 0;
+    int drive = 0;
     const DosSearchRecord* record = nullptr;
     std::vector<DosEntry> dots;
     std::shared_ptr<const DosDirectory> contents;
@@ -175,26 +183,28 @@ class DosFileSystem {
   // keepLastName: the last component stays as given (a search pattern);
   // otherwise a final "." or ".." is applied to the directory.
   uint16_t parsePath(const std::string& text, bool keepLastName, DosPath& path) const;
-  uint16_t locateDirectory(int drive, const std::vector<std::string>& directory, HostDirectory& found) const;
+  uint16_t locateDirectory(int drive, const std::vector<std::string>& directory, FoundDirectory& found) const;
   // The entry that path.name names in its located directory.
-  // `fresh`: looked at on the host now, for a call that changes the entry
+  // `fresh`: looked at in the drive now, for a call that changes the entry
   // or decides by what protects it.
-  uint16_t locateEntry(const DosPath& path, const HostDirectory& directory, bool fresh, DosEntry& entry) const;
+  uint16_t locateEntry(const DosPath& path, const FoundDirectory& directory, bool fresh, DosEntry& entry) const;
   uint16_t enterDirectory(const std::string& path);
   bool removeCreated(const DosPath& path);
   // 0 when the entry is the file DOS last showed under its name; otherwise
   // 5, and the directory is read afresh at the next call.
-  uint16_t checkShown(const HostDirectory& directory, const DosEntry& entry) const;
+  uint16_t checkShown(const FoundDirectory& directory, const DosEntry& entry) const;
   uint16_t createFile(const std::string& name, uint16_t attributes, bool onlyNew, uint16_t& handle);
   OpenFile* openFile(uint16_t handle);
   uint16_t freeHandle() const;
   uint16_t storeHandle(OpenFile file);
   // Gives a created file its name; the error of the close when it fails.
   uint16_t nameCreated(OpenFile& file, bool closed);
-  // The host calls behind a handle, each open to planned host faults.
-  ssize_t hostTransfer(HostCall call, int descriptor, uint8_t* bytes, size_t count);
-  bool hostSync(HostCall call, int descriptor);
-  bool hostClose(int descriptor);
+  // The host calls behind a handle, each open to planned host faults: 0 or
+  // the DOS error of a sync.
+  int64_t hostTransfer(HostCall call, DriveFile& file, uint8_t* bytes, size_t count);
+  uint16_t hostSync(DriveFile& file);
+  uint16_t hostSync(const DriveDirectory& directory);
+  bool hostClose(DriveFile& file);
   // The first position from `from` on whose entry the search finds, with
   // what it sees there: 0, 18 when there is none, 5 when the host cannot
   // tell of an entry on the way.

@@ -5,11 +5,6 @@
 
 namespace palmtop {
 
-FileIdentity IdentityOf(const struct stat& info) {
-  return FileIdentity{info.st_dev, info.st_ino, info.st_size,
-                      static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
-}
-
 FilesShown::NameKey FilesShown::KeyOf(const std::string& dosName) {
   char bytes[16] = {};
   std::copy_n(dosName.data(), std::min(dosName.size(), sizeof bytes), bytes);

@@ -5,10 +5,9 @@
 // acts on it the host may have put another file under it (renamed one over
 // it, or deleted it and made a new one), and an icon's size is no help in
 // telling them apart. What was shown is kept by the directory's device and
-// inode, so it outlives every reading of the directory after a change.
+// identity, so it outlives every reading of the directory after a change.
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -19,9 +18,9 @@
 
 namespace palmtop {
 
-// A file as the host tells it apart from every other: the same device,
+// A file as its drive tells it apart from every other: the same device,
 // inode, size and change time (the time moves with every write, attribute
-// change and rename of it).
+// change and rename of it). A drive held in memory numbers its own.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
@@ -29,8 +28,6 @@ struct FileIdentity {
   int64_t changed = 0;  // nanoseconds
   bool operator==(const FileIdentity&) const = default;
 };
-
-FileIdentity IdentityOf(const struct stat& info);
 
 using DirectoryIdentity = std::pair<dev_t, ino_t>;
 

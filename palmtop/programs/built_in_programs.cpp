@@ -30,8 +30,6 @@ bool HasExtension(const std::string& path) {
 }
 
 struct BuiltInProgramHook {
-  std::shared_ptr<RomDrive> rom;  // the ROM drive's host directory lives as long as the hook
-
   int operator()(Machine& machine, const std::string& program, const std::string& tail) const {
     return RunBuiltInProgram(machine, program, tail).value_or(kNotStarted);
   }
@@ -40,13 +38,12 @@ struct BuiltInProgramHook {
 }  // namespace
 
 bool InstallBuiltInPrograms(Machine& machine, std::string& error) {
-  BuiltInProgramHook hook;
-  if (machine.profile != MachineProfile::Pc && !machine.dos.drivePresent('D')) {
-    hook.rom = RomDrive::Create(machine.profile, error);
-    if (!hook.rom) return false;
-    machine.dos.mapDrive('D', hook.rom->root(), true);
+  if (machine.profile != MachineProfile::Pc && !machine.dos.drivePresent('D') &&
+      !machine.dos.mapDrive('D', MakeRomDrive(machine.profile), true)) {
+    error = "cannot make the ROM drive D:";
+    return false;
   }
-  machine.runProgram = hook;
+  machine.runProgram = BuiltInProgramHook{};
   return true;
 }
 

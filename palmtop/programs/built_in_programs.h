@@ -12,9 +12,9 @@
 namespace palmtop {
 
 // Installs the hook on Machine::runProgram and, on the palmtop profiles,
-// maps the ROM drive D: unless a drive D: is already mapped. The hook keeps
-// the ROM drive's host directory, which goes with the machine. False with a
-// one-line error when the ROM drive cannot be made.
+// maps the ROM drive D: (held in memory, rom_drive.h) unless a drive D: is
+// already mapped. False with a one-line error when the ROM drive cannot be
+// mapped.
 bool InstallBuiltInPrograms(Machine& machine, std::string& error);
 
 // Finds `program` through DOS (".COM", then ".EXE" added to a name without

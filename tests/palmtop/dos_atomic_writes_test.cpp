@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_drives.h"
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_file_system.h"
 #include "platform/dos.h"
@@ -26,18 +27,23 @@ using Bytes = std::vector<uint8_t>;
 const Bytes kOld(200, 1);
 
 struct World {
-  World() {
-    drive = tree.directory("drive");
-    tree.file("drive/OLD.ICN", kOld);
-    EXPECT_TRUE(dos.mapDrive('C', drive, false));
+  explicit World(Backend backend = Backend::Host) : drive(backend, dos) {
+    drive.file("OLD.ICN", kOld);
     EXPECT_TRUE(dos.setStart("C:\\"));
   }
+  // Every name the drive holds: on the host, temporaries too.
   std::vector<std::string> hostNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(drive)) names.push_back(entry.path().filename().string());
+    if (!drive.onHost()) {
+      for (const auto& [name, contents] : drive.snapshot()) names.push_back(name);
+      return names;
+    }
+    for (const auto& entry : fs::directory_iterator(drive.root())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
+  // How many of `temporaries` DOS writes under hostNames() lists: a host shows them.
+  size_t temporariesListed(size_t temporaries) const { return drive.onHost() ? temporaries : 0; }
   std::vector<std::string> list() {
     std::vector<std::string> names;
     DosSearchRecord record{};
@@ -47,35 +53,37 @@ struct World {
     }
     return names;
   }
-  HostTree tree;
-  fs::path drive;
   DosFileSystem dos;
+  TestDrive drive;
 };
 
 using Names = std::vector<std::string>;
 
+class DosAtomicWrites : public ::testing::TestWithParam<Backend> {};
+INSTANTIATE_TEST_SUITE_P(Backends, DosAtomicWrites, ::testing::ValuesIn(kBackends), BackendName());
+
 // Until its close, a new file or a rewrite is not under its name, and no
 // listing shows its temporary.
-TEST(DosAtomicWrites, AFileTakesItsNameAtItsClose) {
+TEST_P(DosAtomicWrites, AFileTakesItsNameAtItsClose) {
   for (const char* name : {"NEW.ICN", "OLD.ICN"}) {
     SCOPED_TRACE(name);
-    World world;
+    World world(GetParam());
     world.list();
     uint16_t handle = 0, moved = 0;
     ASSERT_EQ(world.dos.create(name, 0, handle), 0);
     ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
     EXPECT_EQ(world.list(), Names{"OLD.ICN"});
-    EXPECT_EQ(world.tree.read("drive/OLD.ICN"), kOld);
-    EXPECT_EQ(world.hostNames().size(), 2u) << "the temporary";
+    EXPECT_EQ(world.drive.read("OLD.ICN"), kOld);
+    EXPECT_EQ(world.hostNames().size(), 1 + world.temporariesListed(1)) << "the temporary";
     ASSERT_EQ(world.dos.close(handle), 0);
-    EXPECT_EQ(world.tree.read(std::string("drive/") + name), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(world.drive.read(name), Bytes({'n', 'e', 'w'}));
     EXPECT_EQ(world.hostNames().size(), std::string(name) == "OLD.ICN" ? 1u : 2u) << "a temporary left";
   }
 }
 
 // Every failure between the create and the end of the close: the name is
 // as it was, and nothing else is left.
-TEST(DosAtomicWrites, AFailedCloseLeavesTheNameAsItWas) {
+TEST_P(DosAtomicWrites, AFailedCloseLeavesTheNameAsItWas) {
   struct Case {
     const char* what;
     std::function<void(DosFaultPlan&)> plan;
@@ -87,14 +95,14 @@ TEST(DosAtomicWrites, AFailedCloseLeavesTheNameAsItWas) {
   for (const Case& c : cases) {
     for (const char* name : {"NEW.ICN", "OLD.ICN"}) {
       SCOPED_TRACE(std::string(c.what) + ", " + name);
-      World world;
+      World world(GetParam());
       uint16_t handle = 0, moved = 0;
       ASSERT_EQ(world.dos.create(name, 0, handle), 0);
       ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
       c.plan(world.dos.faults);
       EXPECT_EQ(world.dos.close(handle), kDosAccessDenied);
       EXPECT_EQ(world.hostNames(), Names{"OLD.ICN"});
-      EXPECT_EQ(world.tree.read("drive/OLD.ICN"), kOld);
+      EXPECT_EQ(world.drive.read("OLD.ICN"), kOld);
     }
   }
 }
@@ -102,7 +110,7 @@ TEST(DosAtomicWrites, AFailedCloseLeavesTheNameAsItWas) {
 // A rewrite one of whose writes failed or stored less than asked never
 // replaces the old file, which a later write that goes whole does not
 // change; a new file keeps what was stored, as on DOS, for its writer to judge.
-TEST(DosAtomicWrites, AnIncompleteRewriteLeavesTheOldFileWhole) {
+TEST_P(DosAtomicWrites, AnIncompleteRewriteLeavesTheOldFileWhole) {
   struct Case {
     const char* what;
     std::function<void(DosFaultPlan&)> plan;
@@ -114,7 +122,7 @@ TEST(DosAtomicWrites, AnIncompleteRewriteLeavesTheOldFileWhole) {
   for (const Case& c : cases) {
     for (const char* name : {"NEW.ICN", "OLD.ICN"}) {
       SCOPED_TRACE(std::string(c.what) + ", " + name);
-      World world;
+      World world(GetParam());
       uint16_t handle = 0, moved = 0;
       ASSERT_EQ(world.dos.create(name, 0, handle), 0);
       c.plan(world.dos.faults);
@@ -122,7 +130,7 @@ TEST(DosAtomicWrites, AnIncompleteRewriteLeavesTheOldFileWhole) {
       ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
       bool rewrite = std::string(name) == "OLD.ICN";
       EXPECT_EQ(world.dos.close(handle), rewrite ? kDosAccessDenied : 0);
-      EXPECT_EQ(world.tree.read("drive/OLD.ICN"), kOld);
+      EXPECT_EQ(world.drive.read("OLD.ICN"), kOld);
       EXPECT_EQ(world.hostNames(), (rewrite ? Names{"OLD.ICN"} : Names{"NEW.ICN", "OLD.ICN"}));
     }
   }
@@ -131,7 +139,7 @@ TEST(DosAtomicWrites, AnIncompleteRewriteLeavesTheOldFileWhole) {
 // A name taken by another process while DOS wrote: create new reports
 // that it exists (80), a create whose old file was replaced is refused; the
 // other process's file stays.
-TEST(DosAtomicWrites, ANameTakenMeanwhileIsNotReplaced) {
+TEST_P(DosAtomicWrites, ANameTakenMeanwhileIsNotReplaced) {
   struct Case {
     const char* name;
     bool onlyNew;
@@ -140,14 +148,14 @@ TEST(DosAtomicWrites, ANameTakenMeanwhileIsNotReplaced) {
       {"NEW.ICN", true, kDosFileExists}, {"NEW.ICN", false, kDosAccessDenied}, {"OLD.ICN", false, kDosAccessDenied}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World world;
+    World world(GetParam());
     uint16_t handle = 0, moved = 0;
     ASSERT_EQ(c.onlyNew ? world.dos.createNew(c.name, 0, handle) : world.dos.create(c.name, 0, handle), 0);
     ASSERT_EQ(world.dos.write(handle, "new", 3, moved), 0);
-    world.tree.file("theirs", Bytes(200, 9));
-    fs::rename(world.tree.path("theirs"), world.drive / c.name);
+    world.drive.file("theirs", Bytes(200, 9));
+    world.drive.rename("theirs", c.name);
     EXPECT_EQ(world.dos.close(handle), c.error);
-    EXPECT_EQ(world.tree.read(std::string("drive/") + c.name), Bytes(200, 9));
+    EXPECT_EQ(world.drive.read(c.name), Bytes(200, 9));
     EXPECT_EQ(world.hostNames().size(), std::string(c.name) == "OLD.ICN" ? 1u : 2u) << "a temporary left";
   }
 }
@@ -166,8 +174,8 @@ TEST(DosAtomicWrites, LeftOverTemporariesGoAtTheNextListing) {
   World world;
   std::string ended = ".glyphary-" + std::to_string(EndedProcess()) + "-0.tmp";
   std::string live = ".glyphary-" + std::to_string(getppid()) + "-0.tmp";
-  world.tree.file("drive/" + ended, Bytes(100, 3));
-  world.tree.file("drive/" + live, Bytes(100, 3));
+  world.drive.file(ended, Bytes(100, 3));
+  world.drive.file(live, Bytes(100, 3));
   EXPECT_EQ(world.list(), Names{"OLD.ICN"});
   EXPECT_EQ(world.hostNames(), (Names{live, "OLD.ICN"}));
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "dos_drives.h"
 #include "dos_reads.h"
 #include "glyphary_run.h"
 #include "platform/dos.h"
@@ -67,11 +68,8 @@ bool SetDosAttributes(const fs::path& path, const char* text) {
   return setxattr(path.c_str(), "user.DOSATTRIB", text, std::strlen(text), 0) == 0;
 }
 
-void MakeReadOnly(const fs::path& path) {
-  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-}
-
+// Drive C: in a host directory, for what only a host has: links, FIFOs,
+// paths, its file system's free space.
 class DosFileSystemTest : public ::testing::Test {
  protected:
   DosFileSystemTest() {
@@ -84,23 +82,38 @@ class DosFileSystemTest : public ::testing::Test {
   DosFileSystem dos;
 };
 
-TEST_F(DosFileSystemTest, NamesAreFoundWhateverTheirCaseAndSpelling) {
-  tree.file("drive/Icons/Mixed.Icn", Bytes("mixed"));
+// Drive C: on either backend, for the DOS rules.
+class DosDriveTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  DosDriveTest() { EXPECT_TRUE(dos.setStart("C:\\")); }
+  DosFileSystem dos;
+  TestDrive drive{GetParam(), dos};
+};
+INSTANTIATE_TEST_SUITE_P(Backends, DosDriveTest, ::testing::ValuesIn(kBackends), BackendName());
+
+TEST_P(DosDriveTest, NamesAreFoundWhateverTheirCaseAndSpelling) {
+  drive.file("Icons/Mixed.Icn", Bytes("mixed"));
   for (std::string name : {"ICONS\\MIXED.ICN", "icons\\mixed.icn", "C:\\Icons\\mIxEd.iCn", "c:icons/mixed.icn",
                            "\\ICONS\\.\\MIXED.ICN", "ICONS\\..\\ICONS\\MIXED.ICN", "icons\\mixed.icnxyz"}) {
     EXPECT_EQ(ReadThroughDos(dos, name), "mixed") << name;
   }
-  EXPECT_EQ(dos.hostPathOf("icons\\mixed.icn"), drive / "Icons" / "Mixed.Icn");
-  EXPECT_EQ(dos.hostPathOf("icons\\new.icn"), drive / "Icons" / "NEW.ICN");
+  if (drive.onHost()) {
+    EXPECT_EQ(dos.hostPathOf("icons\\mixed.icn"), drive.root() / "Icons" / "Mixed.Icn");
+    EXPECT_EQ(dos.hostPathOf("icons\\new.icn"), drive.root() / "Icons" / "NEW.ICN");
+  } else {
+    EXPECT_EQ(dos.hostPathOf("icons\\mixed.icn"), std::nullopt) << "memory has no host path";
+  }
   EXPECT_EQ(dos.hostPathOf("nowhere\\new.icn"), std::nullopt);
 }
 
-TEST_F(DosFileSystemTest, HostNamesDosCannotHoldShowUnderShortNames) {
+TEST_P(DosDriveTest, HostNamesDosCannotHoldShowUnderShortNames) {
   for (std::string name :
        {"verylongname.icn", ".hidden.icn", "a b.icn", "bad\xFF.icn", "\xE6\x97\xA5.icn", "ok.icn", "caf\xC3\xA9.icn"}) {
-    tree.file("drive/" + name, Bytes(name));
+    drive.file("" + name, Bytes(name));
   }
-  ASSERT_EQ(mkfifo((drive / "pipe.icn").c_str(), 0644), 0);
+  if (drive.onHost()) {
+    ASSERT_EQ(mkfifo((drive.root() / "pipe.icn").c_str(), 0644), 0);
+  }
   EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"AB~1.ICN", "BAD_~1.ICN", "CAF\x90.ICN", "HIDDEN~1.ICN",
                                                                 "OK.ICN", "VERYLO~1.ICN", "_~1.ICN"}));
   EXPECT_EQ(ReadThroughDos(dos, "VERYLO~1.ICN"), "verylongname.icn");
@@ -113,16 +126,16 @@ TEST_F(DosFileSystemTest, HostNamesDosCannotHoldShowUnderShortNames) {
   EXPECT_EQ(ReadThroughDos(dos, "CAF\x82.ICN"), "caf\xC3\xA9.icn");
 }
 
-TEST_F(DosFileSystemTest, SearchesListDotsFirstThenEveryEntryByItsDosName) {
+TEST_P(DosDriveTest, SearchesListDotsFirstThenEveryEntryByItsDosName) {
   for (std::string name : {"sub/b.icn", "sub/A.ICN", "sub/_x.icn", "sub/1.icn", "sub/c.txt", "top.icn"}) {
-    tree.file("drive/" + name, Bytes(name));
+    drive.file("" + name, Bytes(name));
   }
-  tree.directory("drive/sub/zdir");
-  tree.directory("drive/sub/adir.icn");
+  drive.directory("sub/zdir");
+  drive.directory("sub/adir.icn");
   // Two host names for one DOS name: the first in byte order has it, the
   // other a short name.
-  tree.file("drive/sub/dup.icn", Bytes("lower"));
-  tree.file("drive/sub/DUP.ICN", Bytes("upper"));
+  drive.file("sub/dup.icn", Bytes("lower"));
+  drive.file("sub/DUP.ICN", Bytes("upper"));
 
   std::vector<std::string> all = {".",     "..",      "1.ICN",     "A.ICN", "ADIR.ICN", "B.ICN",
                                   "C.TXT", "DUP.ICN", "DUP~1.ICN", "ZDIR",  "_X.ICN"};
@@ -142,15 +155,13 @@ TEST_F(DosFileSystemTest, SearchesListDotsFirstThenEveryEntryByItsDosName) {
   EXPECT_EQ(Search(dos, "TOP.ICN\\*.*", 0x10), (std::vector<std::string>{"error 3"}));
 }
 
-TEST_F(DosFileSystemTest, HiddenSystemAndDirectoryEntriesOnlyWhenTheMaskAsksForThem) {
-  tree.file("drive/plain.icn", {});
-  fs::path readOnly = tree.file("drive/readonly.icn", {});
-  fs::path hidden = tree.file("drive/hidden.icn", {});
-  fs::path system = tree.file("drive/system.icn", {});
-  fs::path odd = tree.file("drive/odd.icn", {});
-  tree.directory("drive/dir.icn");
-  MakeReadOnly(readOnly);
-  if (!SetDosAttributes(hidden, "0x22") || !SetDosAttributes(system, "0x24") || !SetDosAttributes(odd, "junk")) {
+TEST_P(DosDriveTest, HiddenSystemAndDirectoryEntriesOnlyWhenTheMaskAsksForThem) {
+  drive.file("plain.icn", {});
+  drive.file("readonly.icn", {}, kAttrReadOnly);
+  drive.file("odd.icn", {});
+  drive.directory("dir.icn");
+  if (!drive.file("hidden.icn", {}, kAttrHidden) || !drive.file("system.icn", {}, kAttrSystem) ||
+      (drive.onHost() && !SetDosAttributes(drive.root() / "odd.icn", "junk"))) {
     GTEST_SKIP() << "the host file system keeps no extended attributes";
   }
   struct Case {
@@ -181,7 +192,7 @@ TEST_F(DosFileSystemTest, HiddenSystemAndDirectoryEntriesOnlyWhenTheMaskAsksForT
 
 // A search reports each file's last change in local time, to DOS's two
 // seconds, within the years DOS can tell.
-TEST_F(DosFileSystemTest, SearchesReportTheLocalTimeOfTheLastChange) {
+TEST_P(DosDriveTest, SearchesReportTheLocalTimeOfTheLastChange) {
   struct Case {
     const char* name;
     int year, month, day, hour, minute, second;
@@ -194,7 +205,6 @@ TEST_F(DosFileSystemTest, SearchesReportTheLocalTimeOfTheLastChange) {
       {"e.icn", 2110, 1, 1, 0, 0, 0, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
   };
   for (const Case& c : cases) {
-    fs::path file = tree.file(std::string("drive/") + c.name, {});
     struct tm local {};
     local.tm_year = c.year - 1900;
     local.tm_mon = c.month - 1;
@@ -203,8 +213,7 @@ TEST_F(DosFileSystemTest, SearchesReportTheLocalTimeOfTheLastChange) {
     local.tm_min = c.minute;
     local.tm_sec = c.second;
     local.tm_isdst = -1;
-    struct timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    drive.file(c.name, {}, 0, mktime(&local));
   }
   for (const Case& c : cases) {
     DosSearchRecord record{};
@@ -215,8 +224,8 @@ TEST_F(DosFileSystemTest, SearchesReportTheLocalTimeOfTheLastChange) {
   }
 }
 
-TEST_F(DosFileSystemTest, AttributesOfDirectoriesDotsAndMissingNames) {
-  tree.file("drive/sub/file.icn", {});
+TEST_P(DosDriveTest, AttributesOfDirectoriesDotsAndMissingNames) {
+  drive.file("sub/file.icn", {});
   ASSERT_EQ(dos.changeDirectory("SUB"), 0);
   struct Case {
     std::string name;
@@ -234,12 +243,12 @@ TEST_F(DosFileSystemTest, AttributesOfDirectoriesDotsAndMissingNames) {
   }
 }
 
-TEST_F(DosFileSystemTest, EachSearchSeesTheHostAsItIsAndSearchesRunSideBySide) {
-  tree.file("drive/a.icn", {});
-  tree.file("drive/b.icn", {});
+TEST_P(DosDriveTest, EachSearchSeesTheHostAsItIsAndSearchesRunSideBySide) {
+  drive.file("a.icn", {});
+  drive.file("b.icn", {});
   DosSearchRecord first{}, second{};
   ASSERT_EQ(dos.findFirst("*.ICN", 0, first), 0);
-  tree.file("drive/c.icn", {});
+  drive.file("c.icn", {});
   ASSERT_EQ(dos.findFirst("*.ICN", 0, second), 0);
   EXPECT_STREQ(first.name, "A.ICN");
   EXPECT_STREQ(second.name, "A.ICN");
@@ -258,11 +267,12 @@ TEST_F(DosFileSystemTest, EachSearchSeesTheHostAsItIsAndSearchesRunSideBySide) {
   EXPECT_EQ(dos.findNext(first), kDosNoMoreFiles);
 }
 
-TEST_F(DosFileSystemTest, RenameNeverReplacesAndWritesTheUpperCase8Dot3Name) {
-  tree.file("drive/old.icn", Bytes("old"));
-  tree.file("drive/other.icn", Bytes("other"));
-  tree.directory("drive/sub");
-  fs::create_symlink("nowhere", drive / "GHOST.ICN");  // invisible, but its host name is taken
+TEST_P(DosDriveTest, RenameNeverReplacesAndWritesTheUpperCase8Dot3Name) {
+  drive.file("old.icn", Bytes("old"));
+  drive.file("other.icn", Bytes("other"));
+  drive.directory("sub");
+  // Invisible, but its host name is taken.
+  if (drive.onHost()) fs::create_symlink("nowhere", drive.root() / "GHOST.ICN");
   struct Case {
     std::string from;
     std::string to;
@@ -275,23 +285,26 @@ TEST_F(DosFileSystemTest, RenameNeverReplacesAndWritesTheUpperCase8Dot3Name) {
       {"OLD.ICN", "NOPATH\\NEW.ICN", kDosPathNotFound}, {"OLD.ICN", "BAD*.ICN", kDosPathNotFound},
       {"OLD.ICN", "A.B.C", kDosPathNotFound},           {"SUB", "NOPATH\\SUB", kDosPathNotFound},
   };
-  std::map<std::string, std::string> before = Snapshot(drive);
-  for (const Case& c : refused) EXPECT_EQ(dos.rename(c.from, c.to), c.error) << c.from << " -> " << c.to;
-  EXPECT_EQ(Snapshot(drive), before);
+  std::map<std::string, std::string> before = drive.snapshot();
+  for (const Case& c : refused) {
+    if (c.to == "GHOST.ICN" && !drive.onHost()) continue;
+    EXPECT_EQ(dos.rename(c.from, c.to), c.error) << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ(drive.snapshot(), before);
 
   EXPECT_EQ(dos.rename("old.icn", "longfilename.icons"), 0);
-  EXPECT_EQ(tree.read("drive/LONGFILE.ICO"), Bytes("old"));
-  EXPECT_FALSE(tree.exists("drive/old.icn"));
+  EXPECT_EQ(drive.read("LONGFILE.ICO"), Bytes("old"));
+  EXPECT_FALSE(drive.exists("old.icn"));
   EXPECT_EQ(dos.rename("LONGFILE.ICO", "sub\\moved.icn"), 0);
-  EXPECT_EQ(tree.read("drive/sub/MOVED.ICN"), Bytes("old"));
+  EXPECT_EQ(drive.read("sub/MOVED.ICN"), Bytes("old"));
   EXPECT_EQ(dos.rename("SUB", "NEWSUB"), 0);
-  EXPECT_TRUE(fs::is_directory(drive / "NEWSUB"));
+  EXPECT_EQ(drive.snapshot()["NEWSUB"], "<dir>");
 }
 
-TEST_F(DosFileSystemTest, DeleteRefusesReadOnlyFilesAndDirectories) {
-  MakeReadOnly(tree.file("drive/locked.icn", Bytes("locked")));
-  tree.file("drive/free.icn", Bytes("free"));
-  tree.directory("drive/sub");
+TEST_P(DosDriveTest, DeleteRefusesReadOnlyFilesAndDirectories) {
+  drive.file("locked.icn", Bytes("locked"), kAttrReadOnly);
+  drive.file("free.icn", Bytes("free"));
+  drive.directory("sub");
   struct Case {
     std::string name;
     uint16_t error;
@@ -299,11 +312,11 @@ TEST_F(DosFileSystemTest, DeleteRefusesReadOnlyFilesAndDirectories) {
       {"LOCKED.ICN", kDosAccessDenied},  {"SUB", kDosAccessDenied},   {"SUB\\.", kDosAccessDenied},
       {"MISSING.ICN", kDosFileNotFound}, {"*.ICN", kDosFileNotFound}, {"NOPATH\\FREE.ICN", kDosPathNotFound},
   };
-  std::map<std::string, std::string> before = Snapshot(drive);
+  std::map<std::string, std::string> before = drive.snapshot();
   for (const Case& c : cases) EXPECT_EQ(dos.deleteFile(c.name), c.error) << c.name;
-  EXPECT_EQ(Snapshot(drive), before);
+  EXPECT_EQ(drive.snapshot(), before);
   EXPECT_EQ(dos.deleteFile("free.icn"), 0);
-  EXPECT_FALSE(tree.exists("drive/free.icn"));
+  EXPECT_FALSE(drive.exists("free.icn"));
 }
 
 TEST_F(DosFileSystemTest, NothingOutsideTheDriveCanBeReachedThroughAnyPath) {
@@ -351,12 +364,11 @@ TEST_F(DosFileSystemTest, NothingOutsideTheDriveCanBeReachedThroughAnyPath) {
   EXPECT_EQ(dos.changeDirectory(".."), kDosPathNotFound) << "the root has no parent";
 }
 
-TEST_F(DosFileSystemTest, EveryWriteToAWriteProtectedDriveFailsAndTheHostStaysAsItWas) {
-  fs::path rom = tree.directory("rom");
-  tree.file("rom/bin/icn200lx.exe", Bytes("editor"));
-  tree.file("rom/note.txt", Bytes("note"));
-  ASSERT_TRUE(dos.mapDrive('D', rom, true));
-  std::map<std::string, std::string> before = Snapshot(rom);
+TEST_P(DosDriveTest, EveryWriteToAWriteProtectedDriveFailsAndTheHostStaysAsItWas) {
+  TestDrive rom(GetParam(), dos, 'D', true);
+  rom.file("bin/icn200lx.exe", Bytes("editor"));
+  rom.file("note.txt", Bytes("note"));
+  std::map<std::string, std::string> before = rom.snapshot();
 
   uint16_t handle = 0;
   EXPECT_EQ(dos.create("D:\\NEW.TXT", 0, handle), kDosWriteProtected);
@@ -373,11 +385,11 @@ TEST_F(DosFileSystemTest, EveryWriteToAWriteProtectedDriveFailsAndTheHostStaysAs
   }
   EXPECT_EQ(ReadThroughDos(dos, "D:\\BIN\\ICN200LX.EXE"), "editor");
   EXPECT_EQ(dos.changeDirectory("D:\\BIN"), 0);
-  EXPECT_EQ(Snapshot(rom), before);
+  EXPECT_EQ(rom.snapshot(), before);
 }
 
-TEST_F(DosFileSystemTest, ADriveThatIsNotPresentCannotBeUsedAndChangesNothing) {
-  tree.file("drive/sub/file.txt", {});
+TEST_P(DosDriveTest, ADriveThatIsNotPresentCannotBeUsedAndChangesNothing) {
+  drive.file("sub/file.txt", {});
   ASSERT_EQ(dos.changeDirectory("SUB"), 0);
   EXPECT_FALSE(dos.drivePresent('B'));
   EXPECT_FALSE(dos.selectDrive(1));
@@ -402,10 +414,10 @@ TEST_F(DosFileSystemTest, ADriveThatIsNotPresentCannotBeUsedAndChangesNothing) {
   EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"error 3"}));
 }
 
-TEST_F(DosFileSystemTest, EveryDriveKeepsItsOwnCurrentDirectory) {
-  tree.file("drive/icons/sub/file.icn", Bytes("c"));
-  tree.file("other/games/file.icn", Bytes("e"));
-  ASSERT_TRUE(dos.mapDrive('E', tree.path("other"), false));
+TEST_P(DosDriveTest, EveryDriveKeepsItsOwnCurrentDirectory) {
+  drive.file("icons/sub/file.icn", Bytes("c"));
+  TestDrive other(GetParam(), dos, 'E');
+  other.file("games/file.icn", Bytes("e"));
   ASSERT_EQ(dos.changeDirectory("icons\\sub"), 0);
   ASSERT_EQ(dos.changeDirectory("E:games"), 0);  // another drive's directory; the current drive stays
   EXPECT_EQ(dos.currentDrive(), 2);
@@ -429,12 +441,12 @@ TEST_F(DosFileSystemTest, EveryDriveKeepsItsOwnCurrentDirectory) {
   EXPECT_EQ(path, "ICONS\\SUB");
 }
 
-TEST_F(DosFileSystemTest, ADirectoryDeeperThan64CharactersCannotBeEntered) {
+TEST_P(DosDriveTest, ADirectoryDeeperThan64CharactersCannotBeEntered) {
   // Six levels of eight characters take "\" + 53 characters; one more level
   // of 9 characters makes 64, of 10 characters 65.
   std::string six = "DDDDDDD1/DDDDDDD2/DDDDDDD3/DDDDDDD4/DDDDDDD5/DDDDDDD6";
-  tree.file("drive/" + six + "/12345.789/file.icn", Bytes("fits"));
-  tree.file("drive/" + six + "/123456.890/file.icn", Bytes("too deep"));
+  drive.file("" + six + "/12345.789/file.icn", Bytes("fits"));
+  drive.file("" + six + "/123456.890/file.icn", Bytes("too deep"));
   std::string dosSix = "\\DDDDDDD1\\DDDDDDD2\\DDDDDDD3\\DDDDDDD4\\DDDDDDD5\\DDDDDDD6";
   ASSERT_EQ(dosSix.size() + 10, 64u);
 
@@ -450,10 +462,10 @@ TEST_F(DosFileSystemTest, ADirectoryDeeperThan64CharactersCannotBeEntered) {
   EXPECT_EQ(Search(dos, dosSix + "\\*.*", 0x10), (std::vector<std::string>{".", "..", "12345.789", "123456.890"}));
 }
 
-TEST_F(DosFileSystemTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
-  tree.file("drive/data.bin", Bytes("0123456789"));
-  MakeReadOnly(tree.file("drive/locked.icn", Bytes("locked")));
-  tree.directory("drive/sub");
+TEST_P(DosDriveTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
+  drive.file("data.bin", Bytes("0123456789"));
+  drive.file("locked.icn", Bytes("locked"), kAttrReadOnly);
+  drive.directory("sub");
   uint16_t handle = 0, moved = 0;
   char buffer[16] = {};
 
@@ -489,10 +501,10 @@ TEST_F(DosFileSystemTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
   EXPECT_EQ(dos.write(handle, "new", 3, moved), 0);
   EXPECT_EQ(moved, 3);
   EXPECT_EQ(dos.close(handle), 0);
-  EXPECT_EQ(tree.read("drive/data.bin"), Bytes("new"));
+  EXPECT_EQ(drive.read("data.bin"), Bytes("new"));
   ASSERT_EQ(dos.create("fresh.icn", 0, handle), 0);
   EXPECT_EQ(dos.close(handle), 0);
-  EXPECT_TRUE(fs::is_regular_file(drive / "FRESH.ICN"));
+  EXPECT_TRUE(drive.exists("FRESH.ICN"));
   EXPECT_EQ(dos.create("LOCKED.ICN", 0, handle), kDosAccessDenied);
   EXPECT_EQ(dos.create("SUB", 0, handle), kDosAccessDenied);
   EXPECT_EQ(dos.create("BAD?.ICN", 0, handle), kDosPathNotFound);
@@ -503,7 +515,7 @@ TEST_F(DosFileSystemTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
   EXPECT_EQ(dos.read(handle, buffer, 1, moved), 0);
   EXPECT_EQ(dos.write(handle, "", 0, moved), 0);
   EXPECT_EQ(dos.close(handle), 0);
-  EXPECT_EQ(tree.read("drive/data.bin"), Bytes("n"));
+  EXPECT_EQ(drive.read("data.bin"), Bytes("n"));
 
   // The table holds 15 files besides the five standard handles.
   std::vector<uint16_t> open;
@@ -514,15 +526,16 @@ TEST_F(DosFileSystemTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
   for (uint16_t h : open) EXPECT_EQ(dos.close(h), 0);
 }
 
-TEST_F(DosFileSystemTest, CreateDoesNotTruncateAHiddenOrSystemFileUnlessAsked) {
-  fs::path hidden = tree.file("drive/hidden.icn", Bytes("keep"));
-  if (!SetDosAttributes(hidden, "0x22")) GTEST_SKIP() << "the host file system keeps no extended attributes";
+TEST_P(DosDriveTest, CreateDoesNotTruncateAHiddenOrSystemFileUnlessAsked) {
+  if (!drive.file("hidden.icn", Bytes("keep"), kAttrHidden)) {
+    GTEST_SKIP() << "the host file system keeps no extended attributes";
+  }
   uint16_t handle = 0;
   EXPECT_EQ(dos.create("HIDDEN.ICN", 0, handle), kDosAccessDenied);
-  EXPECT_EQ(tree.read("drive/hidden.icn"), Bytes("keep"));
+  EXPECT_EQ(drive.read("hidden.icn"), Bytes("keep"));
   ASSERT_EQ(dos.create("HIDDEN.ICN", kAttrHidden, handle), 0);
   EXPECT_EQ(dos.close(handle), 0);
-  EXPECT_TRUE(tree.read("drive/hidden.icn").empty());
+  EXPECT_TRUE(drive.read("hidden.icn").empty());
 }
 
 TEST_F(DosFileSystemTest, FreeSpaceIsTheHostsCappedAt7FFFFFFFh) {
@@ -538,9 +551,9 @@ TEST_F(DosFileSystemTest, FreeSpaceIsTheHostsCappedAt7FFFFFFFh) {
   }
 }
 
-TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
-  tree.file("drive/a.icn", Bytes("abc"));
-  tree.directory("drive/sub");
+TEST_P(DosDriveTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
+  drive.file("a.icn", Bytes("abc"));
+  drive.directory("sub");
   uint16_t handle = 0, moved = 0, attributes = 0;
   char buffer[8];
   DosSearchRecord record{};
@@ -578,7 +591,7 @@ TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
        }},
       {DosCall::Delete,
        [&] {
-         tree.file("drive/gone.icn", {});
+         drive.file("gone.icn", {});
          return dos.deleteFile("GONE.ICN");
        }},
       {DosCall::Rename,
@@ -605,8 +618,8 @@ TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
   // close still frees its handle.
   dos.faults.failAt(DosCall::Rename, 1, kDosAccessDenied);
   EXPECT_EQ(dos.rename("A.ICN", "C.ICN"), kDosAccessDenied);
-  EXPECT_TRUE(tree.exists("drive/A.ICN"));
-  EXPECT_FALSE(tree.exists("drive/C.ICN"));
+  EXPECT_TRUE(drive.exists("A.ICN"));
+  EXPECT_FALSE(drive.exists("C.ICN"));
 
   // A short write stores fewer bytes and reports how many, without an error.
   ASSERT_EQ(dos.create("SHORT.ICN", 0, handle), 0);
@@ -621,7 +634,7 @@ TEST_F(DosFileSystemTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
   EXPECT_EQ(dos.write(handle, "y", 1, moved), kDosWriteProtected);
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(dos.close(handle), 0);
-  EXPECT_EQ(tree.read("drive/SHORT.ICN"), Bytes("12345x"));
+  EXPECT_EQ(drive.read("SHORT.ICN"), Bytes("12345x"));
 
   dos.faults.failAt(DosCall::Open, 1, 5);
   dos.faults.clear();
@@ -682,6 +695,7 @@ class HostNamesListing : public ::testing::TestWithParam<HostNamesTree> {};
 TEST_P(HostNamesListing, GivesTheSameShortNamesInEveryOrderAndEveryRun) {
   std::vector<std::pair<std::string, std::string>> entries = GetParam().entries;
   std::vector<std::string> expected;
+  expected.reserve(entries.size());
   for (const auto& entry : entries) expected.push_back(entry.second);
   std::sort(expected.begin(), expected.end());
   std::mt19937 shuffle(11);
@@ -713,10 +727,10 @@ TEST_P(HostNamesListing, GivesTheSameShortNamesInEveryOrderAndEveryRun) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, HostNamesListing, ::testing::ValuesIn(kHostNamesTrees), CaseName());
 
-TEST_F(DosFileSystemTest, HostNamesBeginningWithADotAreHidden) {
-  tree.file("drive/.hidden", Bytes("dot"));
-  tree.directory("drive/.dotdir");
-  tree.file("drive/shown.icn", Bytes("shown"));
+TEST_P(DosDriveTest, HostNamesBeginningWithADotAreHidden) {
+  drive.file(".hidden", Bytes("dot"));
+  drive.directory(".dotdir");
+  drive.file("shown.icn", Bytes("shown"));
   EXPECT_EQ(Search(dos, "*.*", 0x10), (std::vector<std::string>{"SHOWN.ICN"}));
   EXPECT_EQ(Search(dos, "*.*", 0x12), (std::vector<std::string>{"DOTDIR~1", "HIDDEN~1", "SHOWN.ICN"}));
   uint16_t attributes = 0;
@@ -727,26 +741,28 @@ TEST_F(DosFileSystemTest, HostNamesBeginningWithADotAreHidden) {
   EXPECT_EQ(ReadThroughDos(dos, "HIDDEN~1"), "dot");
   uint16_t handle = 0;
   EXPECT_EQ(dos.create("HIDDEN~1", 0, handle), kDosAccessDenied) << "hidden behind the caller's back";
-  EXPECT_EQ(tree.read("drive/.hidden"), Bytes("dot"));
+  EXPECT_EQ(drive.read(".hidden"), Bytes("dot"));
 }
 
-TEST_F(DosFileSystemTest, EveryCallTakesAShortNameAndActsOnTheHostEntryBehindIt) {
-  tree.file("drive/my diagonal icon.icn", Bytes("diagonal"));
-  tree.file("drive/another long name.icn", Bytes("another"));
-  tree.file("drive/Long Directory Name/inner file name.icn", Bytes("inner"));
-  tree.directory("drive/SUB");
+TEST_P(DosDriveTest, EveryCallTakesAShortNameAndActsOnTheHostEntryBehindIt) {
+  drive.file("my diagonal icon.icn", Bytes("diagonal"));
+  drive.file("another long name.icn", Bytes("another"));
+  drive.file("Long Directory Name/inner file name.icn", Bytes("inner"));
+  drive.directory("SUB");
   uint16_t attributes = 0;
   EXPECT_EQ(dos.getAttributes("MYDIAG~1.ICN", attributes), 0);
   EXPECT_EQ(attributes, kAttrArchive);
   EXPECT_EQ(ReadThroughDos(dos, "mydiag~1.icn"), "diagonal");
   EXPECT_EQ(ReadThroughDos(dos, "\\LONGDI~1\\INNERF~1.ICN"), "inner");
-  EXPECT_EQ(dos.hostPathOf("LONGDI~1\\INNERF~1.ICN"), drive / "Long Directory Name" / "inner file name.icn");
+  if (drive.onHost()) {
+    EXPECT_EQ(dos.hostPathOf("LONGDI~1\\INNERF~1.ICN"), drive.root() / "Long Directory Name" / "inner file name.icn");
+  }
 
   EXPECT_EQ(dos.rename("MYDIAG~1.ICN", "new.icn"), 0);
-  EXPECT_EQ(tree.read("drive/NEW.ICN"), Bytes("diagonal"));
-  EXPECT_FALSE(tree.exists("drive/my diagonal icon.icn"));
+  EXPECT_EQ(drive.read("NEW.ICN"), Bytes("diagonal"));
+  EXPECT_FALSE(drive.exists("my diagonal icon.icn"));
   EXPECT_EQ(dos.rename("ANOTHE~1.ICN", "LONGDI~1\\MOVED.ICN"), 0);
-  EXPECT_EQ(tree.read("drive/Long Directory Name/MOVED.ICN"), Bytes("another"));
+  EXPECT_EQ(drive.read("Long Directory Name/MOVED.ICN"), Bytes("another"));
 
   ASSERT_EQ(dos.changeDirectory("LONGDI~1"), 0);
   std::string path;
@@ -754,33 +770,34 @@ TEST_F(DosFileSystemTest, EveryCallTakesAShortNameAndActsOnTheHostEntryBehindIt)
   EXPECT_EQ(path, "LONGDI~1");
   EXPECT_EQ(Search(dos, "*.*", 0x10), (std::vector<std::string>{".", "..", "INNERF~1.ICN", "MOVED.ICN"}));
   EXPECT_EQ(dos.deleteFile("INNERF~1.ICN"), 0);
-  EXPECT_FALSE(tree.exists("drive/Long Directory Name/inner file name.icn"));
+  EXPECT_FALSE(drive.exists("Long Directory Name/inner file name.icn"));
   uint16_t handle = 0;
   ASSERT_EQ(dos.create("MADE.ICN", 0, handle), 0);
   EXPECT_EQ(dos.close(handle), 0);
-  EXPECT_TRUE(tree.exists("drive/Long Directory Name/MADE.ICN"));
+  EXPECT_TRUE(drive.exists("Long Directory Name/MADE.ICN"));
 
   ASSERT_EQ(dos.changeDirectory("\\"), 0);
   EXPECT_EQ(dos.rename("LONGDI~1", "PLAIN"), 0);
-  EXPECT_EQ(tree.read("drive/PLAIN/MADE.ICN"), Bytes(""));
+  EXPECT_EQ(drive.read("PLAIN/MADE.ICN"), Bytes(""));
 }
 
 // A newcomer that sorts first takes no name from a file that stays; the next
 // run numbers by the host names alone.
-TEST_F(DosFileSystemTest, AShortNameStaysWithItsFileWhileTheProgramRuns) {
-  tree.file("drive/my icon b.icn", Bytes("b"));
-  tree.file("drive/frame.icn", Bytes("lower"));
+TEST_P(DosDriveTest, AShortNameStaysWithItsFileWhileTheProgramRuns) {
+  drive.file("my icon b.icn", Bytes("b"));
+  drive.file("frame.icn", Bytes("lower"));
   EXPECT_EQ(Search(dos, "*.*", 0x10), (std::vector<std::string>{"FRAME.ICN", "MYICON~1.ICN"}));
-  tree.file("drive/my icon a.icn", Bytes("a"));
-  tree.file("drive/FRAME.ICN", Bytes("upper"));
+  drive.file("my icon a.icn", Bytes("a"));
+  drive.file("FRAME.ICN", Bytes("upper"));
   EXPECT_EQ(Search(dos, "*.*", 0x10),
             (std::vector<std::string>{"FRAME.ICN", "FRAME~1.ICN", "MYICON~1.ICN", "MYICON~2.ICN"}));
   EXPECT_EQ(ReadThroughDos(dos, "MYICON~1.ICN"), "b");
   EXPECT_EQ(ReadThroughDos(dos, "MYICON~2.ICN"), "a");
   EXPECT_EQ(ReadThroughDos(dos, "FRAME.ICN"), "lower");
 
+  if (!drive.onHost()) return;  // a drive in memory lives for one run
   DosFileSystem next;
-  ASSERT_TRUE(next.mapDrive('C', drive, false));
+  ASSERT_TRUE(next.mapDrive('C', drive.root(), false));
   EXPECT_EQ(ReadThroughDos(next, "MYICON~1.ICN"), "a");
   EXPECT_EQ(ReadThroughDos(next, "FRAME.ICN"), "upper");
 }
@@ -805,14 +822,14 @@ TEST_F(DosFileSystemTest, LinksBehindShortNamesStayInsideTheDrive) {
   EXPECT_EQ(Snapshot(tree.path("outside")), outsideBefore);
 }
 
-TEST_F(DosFileSystemTest, ShortNamedDirectoriesCountTowardsThe64Characters) {
+TEST_P(DosDriveTest, ShortNamedDirectoriesCountTowardsThe64Characters) {
   // Seven levels of "LONGDI~1" take "\" + 62 characters; an eighth passes 64.
-  std::string host = "drive";
+  std::string host;
   std::string dosPath;
   for (int level = 1; level <= 8; ++level) {
-    host += "/long directory";
+    host += "long directory/";
     dosPath += "\\LONGDI~1";
-    tree.file(host + "/file.icn", Bytes(std::to_string(level)));
+    drive.file(host + "file.icn", Bytes(std::to_string(level)));
     EXPECT_EQ(ReadThroughDos(dos, dosPath + "\\FILE.ICN"), level < 8 ? std::to_string(level) : "error 3") << level;
   }
 }

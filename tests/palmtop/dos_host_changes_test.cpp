@@ -206,7 +206,7 @@ TEST(DosHostChanges, ManyDirectoriesInTurnAllStayTrue) {
   const fs::path& drive = world.drive;
   // More directories than DOS keeps at once, each seen, changed and seen again.
   for (int n = 0; n < 20; ++n) world.tree.file("drive/d" + std::to_string(n) + "/f.icn", {1});
-  for (int round = 0; round < 2; ++round) {
+  for (unsigned round = 0; round < 2; ++round) {
     for (int n = 0; n < 20; ++n) {
       std::string name = "D" + std::to_string(n) + "\\F.ICN";
       EXPECT_EQ(Look(dos, name).size, 1u + round) << name;

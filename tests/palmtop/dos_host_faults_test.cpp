@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "dos_drives.h"
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_file_system.h"
 #include "platform/dos.h"
@@ -37,7 +38,7 @@ struct World {
     EXPECT_TRUE(dos.setStart("C:\\"));
   }
   // Reads the whole of a file through DOS in blocks of `block` bytes.
-  uint16_t readAll(const std::string& name, uint16_t block, std::vector<uint8_t>& bytes) {
+  static uint16_t ReadAll(DosFileSystem& dos, const std::string& name, uint16_t block, std::vector<uint8_t>& bytes) {
     uint16_t handle = 0;
     if (uint16_t error = dos.open(name, kOpenReadOnly, handle)) return error;
     std::vector<uint8_t> buffer(block);
@@ -50,8 +51,11 @@ struct World {
     dos.close(handle);
     return error;
   }
+  uint16_t readAll(const std::string& name, uint16_t block, std::vector<uint8_t>& bytes) {
+    return ReadAll(dos, name, block, bytes);
+  }
   // Writes a new file through DOS; the first error of create, write or close.
-  uint16_t writeNew(const std::string& name, const std::vector<uint8_t>& bytes) {
+  static uint16_t WriteNew(DosFileSystem& dos, const std::string& name, const std::vector<uint8_t>& bytes) {
     uint16_t handle = 0;
     if (uint16_t error = dos.createNew(name, 0, handle)) return error;
     uint16_t moved = 0;
@@ -60,6 +64,7 @@ struct World {
     uint16_t closed = dos.close(handle);
     return error ? error : closed;
   }
+  uint16_t writeNew(const std::string& name, const std::vector<uint8_t>& bytes) { return WriteNew(dos, name, bytes); }
   HostTree tree;
   fs::path drive;
   fs::path outside;
@@ -74,55 +79,73 @@ struct HostFaultCase {
 };
 void PrintTo(const HostFaultCase& c, std::ostream* out) { *out << c.name; }
 
-class HostFaults : public ::testing::TestWithParam<HostFaultCase> {};
+// The same faults on a drive in memory, whose calls are planned to fail alike.
+struct MemoryWorld {
+  MemoryWorld() : drive(Backend::Memory, dos) {
+    drive.file("sub/big.icn", std::vector<uint8_t>(5000, 7));
+    EXPECT_TRUE(dos.setStart("C:\\"));
+  }
+  DosFileSystem dos;
+  TestDrive drive;
+};
+
+class HostFaults : public ::testing::TestWithParam<std::tuple<HostFaultCase, Backend>> {};
 
 TEST_P(HostFaults, ReachDosAsErrors) {
+  const auto& [c, backend] = GetParam();
   World world;
-  const HostFaultCase& c = GetParam();
-  c.plan(world.dos.faults);
+  MemoryWorld memory;
+  DosFileSystem& dos = backend == Backend::Host ? world.dos : memory.dos;
+  c.plan(dos.faults);
   std::vector<uint8_t> bytes(5000, 3);
   if (c.reading) {
     std::vector<uint8_t> got;
-    EXPECT_EQ(world.readAll("SUB\\BIG.ICN", 4096, got), c.error);
+    EXPECT_EQ(World::ReadAll(dos, "SUB\\BIG.ICN", 4096, got), c.error);
     if (c.error == 0) {
       EXPECT_EQ(got, std::vector<uint8_t>(5000, 7));
     }
   } else {
-    EXPECT_EQ(world.writeNew("SUB\\NEW.ICN", bytes), c.error);
+    EXPECT_EQ(World::WriteNew(dos, "SUB\\NEW.ICN", bytes), c.error);
     if (c.error == 0) {
-      EXPECT_EQ(world.tree.read("drive/sub/NEW.ICN"), bytes);
+      EXPECT_EQ(backend == Backend::Host ? world.tree.read("drive/sub/NEW.ICN") : memory.drive.read("sub/NEW.ICN"),
+                bytes);
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostFaults,
-    ::testing::Values(
-        // The second block: 904 bytes arrive, then the host fails.
-        HostFaultCase{"ReadFailingAfterPartOfABlock",
-                      [](DosFaultPlan& p) {
-                        p.hostMovesShortAt(HostCall::Read, 2, 100);
-                        p.hostFailsAt(HostCall::Read, 3, EIO);
-                      },
-                      true, kDosAccessDenied},
-        HostFaultCase{"ShortReadsAreReadOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Read, 1, 10); }, true,
-                      0},
-        HostFaultCase{"ShortWritesAreWrittenOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Write, 1, 10); },
-                      false, 0},
-        HostFaultCase{"WriteFailingAfterPartOfABlock",
-                      [](DosFaultPlan& p) {
-                        p.hostMovesShortAt(HostCall::Write, 1, 10);
-                        p.hostFailsAt(HostCall::Write, 2, EIO);
-                      },
-                      false, kDosAccessDenied},
-        HostFaultCase{"FailedCloseOfAWrittenFile", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 1, EIO); },
-                      false, kDosAccessDenied},
-        HostFaultCase{"FailedSyncOfTheWrittenFile", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); },
-                      false, kDosAccessDenied},
-        HostFaultCase{"FailedSyncOfItsDirectory",
-                      [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); }, false,
-                      kDosAccessDenied}),
-    CaseName());
+    ::testing::Combine(
+        ::testing::Values(
+            // The second block: 904 bytes arrive, then the host fails.
+            HostFaultCase{"ReadFailingAfterPartOfABlock",
+                          [](DosFaultPlan& p) {
+                            p.hostMovesShortAt(HostCall::Read, 2, 100);
+                            p.hostFailsAt(HostCall::Read, 3, EIO);
+                          },
+                          true, kDosAccessDenied},
+            HostFaultCase{"ShortReadsAreReadOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Read, 1, 10); },
+                          true, 0},
+            HostFaultCase{"ShortWritesAreWrittenOn",
+                          [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Write, 1, 10); }, false, 0},
+            HostFaultCase{"WriteFailingAfterPartOfABlock",
+                          [](DosFaultPlan& p) {
+                            p.hostMovesShortAt(HostCall::Write, 1, 10);
+                            p.hostFailsAt(HostCall::Write, 2, EIO);
+                          },
+                          false, kDosAccessDenied},
+            HostFaultCase{"FailedCloseOfAWrittenFile", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 1, EIO); },
+                          false, kDosAccessDenied},
+            HostFaultCase{"FailedSyncOfTheWrittenFile",
+                          [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }, false, kDosAccessDenied},
+            HostFaultCase{"FailedSyncOfItsDirectory",
+                          [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); }, false,
+                          kDosAccessDenied}),
+        ::testing::ValuesIn(kBackends)),
+    [](const ::testing::TestParamInfo<std::tuple<HostFaultCase, Backend>>& tested) {
+      return std::string(std::get<0>(tested.param).name) +
+             (std::get<1>(tested.param) == Backend::Host ? "OnHost" : "InMemory");
+    });
 
 // A file that was only read is not synced; a written one is, with its directory.
 TEST(DosHostFaults, OnlyAWrittenFileIsSyncedAtItsClose) {
@@ -184,21 +207,17 @@ TEST(DosHostFaults, ADirectorySwappedForALinkLeadsNowhereOutside) {
 TEST(DosHostFaults, DirectoriesOpenOnlyAlongTheDrive) {
   World world;
   NamesGivenByDirectory namesGiven;
-  int root = ::open(world.drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(root, 0);
-  auto read = [&] {
-    return DosDirectory::Read(root, DosDirectory::Open(root, world.drive / "sub", world.drive), world.drive / "sub",
-                              world.drive, false, namesGiven);
-  };
-  std::shared_ptr<DosDirectory> sub = read();
+  std::unique_ptr<HostDrive> drive = HostDrive::Open(world.drive);
+  ASSERT_TRUE(drive);
+  std::shared_ptr<DosDirectory> sub = DosDirectory::Read(drive->openDirectory("sub"), "sub", false, namesGiven);
   ASSERT_TRUE(sub);
   fs::rename(world.drive / "sub", world.drive / "old");
   fs::create_directory_symlink(world.outside, world.drive / "sub");
-  EXPECT_EQ(DosDirectory::Open(root, world.drive / "sub", world.drive), -1);
-  ::close(root);
+  EXPECT_EQ(drive->openDirectory("sub"), nullptr);
+  drive.reset();
   std::optional<DosEntry> entry = sub->entry(sub->find("IN.ICN"), true);
   ASSERT_TRUE(entry);
-  EXPECT_TRUE(sub->remove(*entry));
+  EXPECT_EQ(sub->stored().remove(entry->hostName), 0);
   EXPECT_FALSE(fs::exists(world.drive / "old/in.icn"));
   EXPECT_TRUE(fs::exists(world.outside / "in.icn"));
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dos_drives.h"
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_file_system.h"
 #include "platform/dos.h"
@@ -24,13 +26,9 @@ const Bytes kNewVersion(200, 2);  // an icon: the same size
 
 // Drive C: holding A.ICN and B.ICN; drive E: empty.
 struct World {
-  World() {
-    drive = tree.directory("drive");
-    tree.directory("e");
-    tree.file("drive/A.ICN", kShown);
-    tree.file("drive/B.ICN", kShown);
-    EXPECT_TRUE(dos.mapDrive('C', drive, false));
-    EXPECT_TRUE(dos.mapDrive('E', tree.path("e"), false));
+  explicit World(Backend backend = Backend::Host) : drive(backend, dos), e(backend, dos, 'E') {
+    drive.file("A.ICN", kShown);
+    drive.file("B.ICN", kShown);
     EXPECT_TRUE(dos.setStart("C:\\"));
   }
   std::vector<std::string> list(const std::string& pattern = "*.*") {
@@ -43,8 +41,8 @@ struct World {
   }
   // Another process writes a new version and renames it over the file.
   void replace(const std::string& name, const Bytes& bytes) {
-    tree.file("new.tmp", bytes);
-    fs::rename(tree.path("new.tmp"), drive / name);
+    drive.file("new.tmp", bytes);
+    drive.rename("new.tmp", name);
   }
   uint16_t copyToE(const std::string& name) {
     uint16_t source = 0, target = 0, moved = 0;
@@ -58,10 +56,13 @@ struct World {
     if (uint16_t closed = dos.close(target); error == 0) error = closed;
     return error;
   }
-  HostTree tree;
-  fs::path drive;
   DosFileSystem dos;
+  TestDrive drive;
+  TestDrive e;
 };
+
+class DosShownFiles : public ::testing::TestWithParam<Backend> {};
+INSTANTIATE_TEST_SUITE_P(Backends, DosShownFiles, ::testing::ValuesIn(kBackends), BackendName());
 
 uint16_t Open(World& w, const std::string& name, uint8_t access) {
   uint16_t handle = 0;
@@ -91,18 +92,18 @@ const ChangingCall kChangingCalls[] = {
 
 // The new version was never shown: the call is refused and it stays whole;
 // once a listing has shown it, the call goes ahead.
-TEST(DosShownFiles, AFilePutInPlaceOfTheOneShownIsRefused) {
+TEST_P(DosShownFiles, AFilePutInPlaceOfTheOneShownIsRefused) {
   for (const ChangingCall& c : kChangingCalls) {
     SCOPED_TRACE(c.name);
-    World world;
+    World world(GetParam());
     ASSERT_EQ(world.list(), (std::vector<std::string>{"A.ICN", "B.ICN"}));
     if (std::string(c.name).starts_with("a Move")) {
       ASSERT_EQ(world.copyToE("A.ICN"), 0);
     }
     world.replace("A.ICN", kNewVersion);
     EXPECT_EQ(c.call(world), kDosAccessDenied);
-    EXPECT_EQ(world.tree.read("drive/A.ICN"), kNewVersion);
-    EXPECT_FALSE(world.tree.exists("drive/R.ICN"));
+    EXPECT_EQ(world.drive.read("A.ICN"), kNewVersion);
+    EXPECT_FALSE(world.drive.exists("R.ICN"));
     EXPECT_EQ(c.call(world), kDosAccessDenied) << "refused once only";
     ASSERT_EQ(world.list(), (std::vector<std::string>{"A.ICN", "B.ICN"}));
     EXPECT_EQ(c.call(world), 0) << "refused after a listing showed it";
@@ -110,8 +111,8 @@ TEST(DosShownFiles, AFilePutInPlaceOfTheOneShownIsRefused) {
 }
 
 // What DOS itself does to a file (writes, a rename) leaves it the file shown.
-TEST(DosShownFiles, DosOwnChangesKeepTheFileShown) {
-  World world;
+TEST_P(DosShownFiles, DosOwnChangesKeepTheFileShown) {
+  World world(GetParam());
   world.list();
   uint16_t handle = 0, moved = 0;
   ASSERT_EQ(world.dos.open("A.ICN", 2, handle), 0);
@@ -125,26 +126,26 @@ TEST(DosShownFiles, DosOwnChangesKeepTheFileShown) {
 
 // "my icon a.icn" shown as MYICON~1.ICN is deleted on the host and "my icon
 // c.icn" made: the Delete confirmed for MYICON~1.ICN finds nothing.
-TEST(DosShownFiles, AFreedShortNameGoesToNoOtherFile) {
+TEST_P(DosShownFiles, AFreedShortNameGoesToNoOtherFile) {
   struct Case {
     const char* what;
     std::function<void(World&)> change;
   } cases[] = {
       {"deleted, and another made",
        [](World& w) {
-         fs::remove(w.drive / "my icon a.icn");
-         w.tree.file("drive/my icon c.icn", kNewVersion);
+         w.drive.remove("my icon a.icn");
+         w.drive.file("my icon c.icn", kNewVersion);
        }},
-      {"renamed on the host", [](World& w) { fs::rename(w.drive / "my icon a.icn", w.drive / "my icon c.icn"); }},
+      {"renamed on the host", [](World& w) { w.drive.rename("my icon a.icn", "my icon c.icn"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    World world;
-    world.tree.file("drive/my icon a.icn", kShown);
+    World world(GetParam());
+    world.drive.file("my icon a.icn", kShown);
     ASSERT_EQ(world.list("MY*.*"), std::vector<std::string>{"MYICON~1.ICN"});
     c.change(world);
     EXPECT_EQ(world.dos.deleteFile("MYICON~1.ICN"), kDosFileNotFound);
-    EXPECT_TRUE(world.tree.exists("drive/my icon c.icn"));
+    EXPECT_TRUE(world.drive.exists("my icon c.icn"));
     EXPECT_EQ(world.list("MY*.*"), std::vector<std::string>{"MYICON~2.ICN"});
   }
 }
@@ -152,19 +153,24 @@ TEST(DosShownFiles, AFreedShortNameGoesToNoOtherFile) {
 // mv drive drive.old; ln -s outside drive: the drive is drive.old still.
 TEST(DosShownFiles, AMovedRootStaysTheDrive) {
   World world;
-  world.tree.file("outside/A.ICN", kNewVersion);
+  fs::path root = world.drive.root();
+  fs::path outside = root.parent_path() / "outside";
+  fs::path old = root.parent_path() / "drive.old";
+  fs::create_directory(outside);
+  std::ofstream(outside / "A.ICN", std::ios::binary).write(reinterpret_cast<const char*>(kNewVersion.data()), 200);
   world.list();
-  fs::rename(world.drive, world.tree.path("drive.old"));
-  fs::create_directory_symlink(world.tree.path("outside"), world.drive);
+  fs::rename(root, old);
+  fs::create_directory_symlink(outside, root);
   EXPECT_EQ(world.list(), (std::vector<std::string>{"A.ICN", "B.ICN"}));
   EXPECT_EQ(world.dos.deleteFile("A.ICN"), 0);
   EXPECT_EQ(world.dos.rename("B.ICN", "R.ICN"), 0);
   EXPECT_EQ(Create(world, "N.ICN"), 0);
-  EXPECT_FALSE(world.tree.exists("drive.old/A.ICN"));
-  EXPECT_TRUE(world.tree.exists("drive.old/R.ICN"));
-  EXPECT_TRUE(world.tree.exists("drive.old/N.ICN"));
-  EXPECT_EQ(world.tree.read("outside/A.ICN"), kNewVersion);
-  EXPECT_EQ(std::distance(fs::directory_iterator(world.tree.path("outside")), {}), 1) << "a file made outside";
+  EXPECT_FALSE(fs::exists(old / "A.ICN"));
+  EXPECT_TRUE(fs::exists(old / "R.ICN"));
+  EXPECT_TRUE(fs::exists(old / "N.ICN"));
+  std::ifstream unchanged(outside / "A.ICN", std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(unchanged), {}), kNewVersion);
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1) << "a file made outside";
   EXPECT_GE(world.dos.freeSpace(2), 0);
 }
 
@@ -172,7 +178,7 @@ TEST(DosShownFiles, AMovedRootStaysTheDrive) {
 TEST(DosShownFiles, ARemovedRootIsAMissingPath) {
   World world;
   world.list();
-  fs::remove_all(world.drive);
+  fs::remove_all(world.drive.root());
   uint16_t attributes = 0;
   DosSearchRecord record{};
   EXPECT_EQ(world.dos.findFirst("*.*", 0, record), kDosPathNotFound);

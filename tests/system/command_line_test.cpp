@@ -587,9 +587,9 @@ TEST_F(CommandLine, AReaderGoneIsAFailedWrite) {
   EXPECT_TRUE(fs::is_empty(temporary));
 }
 
-// The ROM drive D: lives in a host directory under TMPDIR while the program
-// runs (here waiting on standard input for its key script); a signal that
-// stops the program leaves nothing there.
+// A signal stops the program (here waiting on standard input for its key
+// script) as it would any other, whenever it comes, and nothing of the run
+// is left under TMPDIR: the ROM drive D: is held in memory.
 class StoppingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(StoppingSignal, LeavesNoRomDriveBehind) {
@@ -600,12 +600,6 @@ TEST_P(StoppingSignal, LeavesNoRomDriveBehind) {
   fs::path input = "/proc/self/fd/" + std::to_string(pipe[0]);
   Child child(tree.root(), {"--keys", "-"}, {{"TMPDIR", temporary.string()}}, input);
   close(pipe[0]);
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (fs::is_empty(temporary) && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_FALSE(fs::is_empty(temporary)) << "no ROM drive appeared";
-  EXPECT_EQ(fs::directory_iterator(temporary)->path().filename().string().rfind("glyphary-rom-", 0), 0u);
   kill(child.pid(), GetParam());
   Finished finished = child.wait();
   close(pipe[1]);

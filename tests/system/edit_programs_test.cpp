@@ -102,10 +102,7 @@ TEST_F(BuiltInPrograms, RomDriveHoldsTheProfilesProgramsWriteProtected) {
     if (!c.interpreter) continue;
     EXPECT_EQ(machine->dos.create("D:\\NEW.ICN", 0, handle), kDosWriteProtected);
     EXPECT_EQ(machine->dos.deleteFile("D:\\DOS\\COMMAND.COM"), kDosWriteProtected);
-    fs::path romRoot = *machine->dos.hostPathOf("D:\\");
-    EXPECT_TRUE(fs::exists(romRoot / "DOS"));
-    machine.reset();
-    EXPECT_FALSE(fs::exists(romRoot)) << "the ROM drive outlived its machine";
+    EXPECT_EQ(machine->dos.hostPathOf("D:\\"), std::nullopt) << "the ROM drive is held in memory";
   }
 }
 
