@@ -1,8 +1,9 @@
 // The page's figures, each beside what it is measured against in the same
 // run: what the page weighs (gzip), against 256 KB; a key to its drawn
 // screen in headless Chromium, against the native program's time for the
-// same key; load to first frame, against the same page's static part alone
-// (the page without the program).
+// same key; page load to the program's first frame (drive C: kept in the
+// browser), against page load to the first frame of the least page of the
+// same toolchain (minimal-page/ beside PAGE_DIR, bench/web_minimal.cpp).
 // Usage: node bench/web_bench.mjs PAGE_DIR GLYPHARY_BINARY
 // (puppeteer-core from tests/web/node_modules; CHROMIUM, default /usr/bin/chromium).
 import { execFileSync } from 'node:child_process';
@@ -59,28 +60,40 @@ const asRoot = process.getuid?.() === 0;
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true,
   args: asRoot ? ['--no-sandbox'] : [] });
 
-// Load to the first frame of the program (the page's state is running),
-// against load to the page's own first frame (its blank screen) without a drive.
-async function firstFrames() {
-  const context = await browser.createBrowserContext();
+// Page load to its first frame: from the navigation's start (performance's
+// time origin) to the moment the page says it runs, noted as it happens.
+const minimalServer = await serve(join(pageDir, '..', 'minimal-page'));
+async function loadToFirstFrame(page, url) {
+  await page.bringToFront(); // a page in the background is throttled
+  await page.goto(url);
+  return page.evaluate(() => window.firstFrameAt ?? new Promise((resolve) => {
+    new MutationObserver(() => window.firstFrameAt && resolve(window.firstFrameAt)).observe(document.body, { attributes: true });
+  }));
+}
+async function pageOf(context) {
   const page = await context.newPage();
-  await page.goto(server.url);
-  const blank = await page.evaluate(() => performance.now());
-  await (await page.$('#load-zip')).uploadFile(zipPath);
-  const start = await page.evaluate(() => performance.now());
-  await page.waitForFunction(() => document.body.dataset.state === 'running', { polling: 1 });
-  const running = await page.evaluate(() => performance.now());
-  return { page, context, blank, program: running - start };
+  await page.evaluateOnNewDocument(() => {
+    new MutationObserver(() => {
+      if (document.body?.dataset.state === 'running') window.firstFrameAt ??= performance.now();
+    }).observe(document, { attributes: true, subtree: true, childList: true });
+  });
+  return page;
 }
-
-const loads = [];
-let session;
-for (let run = 0; run < 5; run++) {
-  session = await firstFrames();
-  loads.push(session);
-  if (run < 4) await session.context.close();
+const context = await browser.createBrowserContext();
+const page = await pageOf(context);
+await page.goto(server.url);
+await (await page.$('#load-zip')).uploadFile(zipPath); // kept: each load of the page powers on with it
+await page.waitForFunction(() => document.body.dataset.state === 'running' && document.body.dataset.kept === 'yes', { polling: 5 });
+const minimalPage = await pageOf(context);
+const programLoads = [];
+const minimalLoads = [];
+for (let round = 0; round < 10; round++) {
+  // Alternately first, so that neither always meets a warmer browser.
+  const order = round % 2 ? [[minimalPage, minimalServer.url, minimalLoads], [page, server.url, programLoads]]
+    : [[page, server.url, programLoads], [minimalPage, minimalServer.url, minimalLoads]];
+  for (const [tab, url, loads] of order) loads.push(await loadToFirstFrame(tab, url));
 }
-const { page } = session;
+await minimalPage.close();
 
 // A key to its drawn screen, timed inside the page: from the keydown to
 // the program's next key wait, which comes after the frame is drawn.
@@ -110,16 +123,17 @@ const latencies = await page.evaluate(async (count) => {
 
 await browser.close();
 server.close();
+minimalServer.close();
 await rm(scratch, { recursive: true, force: true });
 
 const pageKey = median(latencies);
-const blank = median(loads.map((load) => load.blank));
-const program = median(loads.map((load) => load.program));
+const programLoad = median(programLoads);
+const minimalLoad = median(minimalLoads);
 const rows = [
   ['page size, gzip', `${(gzipped / 1024).toFixed(0)} KB`, 'at most 256 KB', gzipped <= 256 * 1024],
   ['a key to its drawn screen, median', `${pageKey.toFixed(2)} ms = ${(pageKey / nativeKey).toFixed(0)}x native (${(nativeKey * 1000).toFixed(0)} us)`, 'under 16 ms', pageKey < 16],
   ['the same, p95', `${percentile(latencies, 0.95).toFixed(2)} ms`, 'under 16 ms', percentile(latencies, 0.95) < 16],
-  ['zip loaded to the program\'s first frame', `${program.toFixed(0)} ms, page load to its blank screen ${blank.toFixed(0)} ms`, '-', true],
+  ['page load to the program\'s first frame', `${programLoad.toFixed(0)} ms = ${(programLoad / minimalLoad).toFixed(2)}x the least page (${minimalLoad.toFixed(0)} ms)`, 'at most 1.5x', programLoad <= 1.5 * minimalLoad],
 ];
 for (const [figure, value, goal, met] of rows) console.log(`${figure}: ${value} (goal: ${goal})${met ? '' : ' MISSED'}`);
 process.exitCode = rows.every((row) => row[3]) ? 0 : 1;

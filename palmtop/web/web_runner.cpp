@@ -1,18 +1,23 @@
 // The page's power switch: the virtual palmtop in the browser, running
-// Glyphary on the drives the page has laid out under /drives (one folder
-// a letter). The page does everything the user sees and hears; this side
-// waits for it through Asyncify, so the blocking key read and the
-// program's delays hand the browser its thread back.
+// Glyphary on the drives the page gives (A:, B:, C:, E:), each held in
+// memory and written through to the page's store (browser_store.h). The
+// page does everything the user sees and hears; this side waits for it
+// through Asyncify, so the blocking key read, the program's delays and
+// each change to a drive hand the browser its thread back.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "palmtop/dos/memory_drive.h"
 #include "palmtop/machine/machine.h"
 #include "palmtop/programs/built_in_programs.h"
 #include "palmtop/programs/icon_editor.h"
+#include "palmtop/web/browser_store.h"
 #include "shell/startup.h"
 
 namespace {
@@ -27,6 +32,28 @@ EM_ASYNC_JS(int, WaitForPageKey, (const uint8_t* pixels, int bytesPerRow, int un
 EM_ASYNC_JS(void, PageDelay, (const uint8_t* pixels, int bytesPerRow, double milliseconds),
             { await Module.palmtop.delay(pixels, bytesPerRow, milliseconds); });
 EM_JS(void, PageTone, (double hertz), { Module.palmtop.tone(hertz); });
+// Drive `letter` as the page gives it (page.js's drive()): -1 where it
+// gives none, else the number of its entries, folders before what they
+// hold; `readOnly` says whether it is mapped read-only.
+EM_JS(int, PageDriveEntries, (int letter, int* readOnly), {
+  const drive = Module.palmtop.drive(String.fromCharCode(letter));
+  if (!drive) return -1;
+  HEAP32[readOnly >> 2] = drive.readOnly ? 1 : 0;
+  return drive.entries.length;
+});
+// The UTF-8 bytes of entry `index`'s path from the drive's root; its data's in `dataBytes`, -1 for a folder.
+EM_JS(int, PageEntrySizes, (int letter, int index, int* dataBytes), {
+  const entry = Module.palmtop.drive(String.fromCharCode(letter)).entries[index];
+  HEAP32[dataBytes >> 2] = entry.directory ? -1 : entry.data.length;
+  return lengthBytesUTF8(entry.path.join('/'));
+});
+// Copies entry `index`'s path (with its NUL) and data; returns when it was last changed, in Unix seconds.
+EM_JS(double, PageCopyEntry, (int letter, int index, char* path, int pathBytes, uint8_t* data), {
+  const entry = Module.palmtop.drive(String.fromCharCode(letter)).entries[index];
+  stringToUTF8(entry.path.join('/'), path, pathBytes + 1);
+  if (!entry.directory) HEAPU8.set(entry.data, data);
+  return Math.floor((entry.modified ? entry.modified.getTime() : Date.now()) / 1000);
+});
 EM_JS(void, PagePoweredOff, (const uint8_t* pixels, int bytesPerRow, int status),
       { Module.palmtop.poweredOff(pixels, bytesPerRow, status); });
 
@@ -37,24 +64,42 @@ palmtop::Machine machine;
 const uint8_t* Pixels() { return machine.graphics.pixels().data(); }
 int BytesPerRow() { return machine.graphics.bytesPerRow(); }
 
-// The drives the page may lay out, each a folder under /drives.
-constexpr const char* kDriveLetters = "ABCE";
+// The drives the page may give, each with its store; D: is the ROM drive.
+// The first present of them is where the program starts.
+std::array<palmtop::BrowserStore, 4> stores = {palmtop::BrowserStore('C'), palmtop::BrowserStore('A'),
+                                               palmtop::BrowserStore('B'), palmtop::BrowserStore('E')};
 
-void MapPageDrives() {
-  for (const char* letter = kDriveLetters; *letter; ++letter) {
-    std::string folder = std::string("/drives/") + *letter;
-    std::error_code failed;
-    if (std::filesystem::is_directory(folder, failed)) machine.dos.mapDrive(*letter, folder, false);
+// Maps each drive the page gives; false when it gives none or one cannot be mapped.
+bool MapPageDrives(std::string& start) {
+  for (palmtop::BrowserStore& store : stores) {
+    char letter = store.letter();
+    int readOnly = 0;
+    int count = PageDriveEntries(letter, &readOnly);
+    if (count < 0) continue;
+    auto drive = std::make_unique<palmtop::MemoryDrive>(&store);
+    for (int index = 0; index < count; ++index) {
+      int dataBytes = 0;
+      std::string path(static_cast<size_t>(PageEntrySizes(letter, index, &dataBytes)), '\0');
+      std::vector<uint8_t> contents(static_cast<size_t>(dataBytes < 0 ? 0 : dataBytes));
+      double modified = PageCopyEntry(letter, index, path.data(), static_cast<int>(path.size()), contents.data());
+      bool added = dataBytes < 0 ? drive->addDirectory(path)
+                                 : drive->addFile(path, std::move(contents), static_cast<int64_t>(modified));
+      if (!added) return false;
+    }
+    if (!machine.dos.mapDrive(letter, std::move(drive), readOnly != 0)) return false;
+    if (start.empty()) start = std::string(1, letter) + ":\\";
   }
+  return !start.empty();
 }
 
 }  // namespace
 
 int main() {
-  MapPageDrives();
+  std::string start;
   std::string error;
-  if (!palmtop::InstallBuiltInPrograms(machine, error) || !machine.dos.setStart("C:\\")) {
-    std::cerr << "glyphary: " << (error.empty() ? "no drive C:" : error) << "\n";
+  if (!MapPageDrives(start)) error = "the page's drives could not be mapped";
+  if (!error.empty() || !palmtop::InstallBuiltInPrograms(machine, error) || !machine.dos.setStart(start)) {
+    std::cerr << "glyphary: " << (error.empty() ? "no drive to start on" : error) << "\n";
     PagePoweredOff(Pixels(), BytesPerRow(), 2);
     return 2;
   }

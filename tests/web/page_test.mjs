@@ -1,42 +1,37 @@
-// The page in headless Chromium against the native program: the same tree
-// and the same keys give the same screen and the same drive C:, the zip
-// the page downloads included. Environment: GLYPHARY_PAGE_DIR (the page,
-// build-web/page), GLYPHARY_BINARY (the native glyphary), CHROMIUM
-// (default /usr/bin/chromium).
+// The page in headless Chromium against the native program: the same
+// trees and the same keys give the same screen and the same drives, the
+// zips the page downloads included; each change is written through to
+// where the drive's files live, and one that cannot be is refused by the
+// program as the native program refuses a change on a write-protected
+// drive. Environment: GLYPHARY_PAGE_DIR (the page, build-web/page),
+// GLYPHARY_BINARY (the native glyphary), CHROMIUM (default
+// /usr/bin/chromium).
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtemp, mkdir, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { deflateRawSync } from 'node:zlib';
 
-import puppeteer from 'puppeteer-core';
-
-import { serve } from '../../palmtop/web/serve.mjs';
 import { readZip, writeZip } from '../../palmtop/web/page/zip.js';
+import { startBrowser } from './browser.mjs';
 import { zipOf } from './zip_builder.mjs';
 
-const pageDir = process.env.GLYPHARY_PAGE_DIR;
 const glyphary = process.env.GLYPHARY_BINARY;
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
-let server;
 let browser;
 let scratch;
 
 before(async () => {
-  assert.ok(pageDir && glyphary, 'GLYPHARY_PAGE_DIR and GLYPHARY_BINARY name the page and the native program');
-  server = await serve(pageDir);
-  const asRoot = process.getuid?.() === 0;
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: asRoot ? ['--no-sandbox'] : [] });
+  assert.ok(glyphary, 'GLYPHARY_BINARY names the native program');
+  browser = await startBrowser();
   scratch = await mkdtemp(join(tmpdir(), 'glyphary-web-'));
 });
 
 after(async () => {
   await browser?.close();
-  server?.close();
   if (scratch) await rm(scratch, { recursive: true, force: true });
 });
 
@@ -52,9 +47,9 @@ function entriesOf(tree) {
   );
 }
 
-async function writeTree(directory, entries) {
+async function writeTree(directory, tree) {
   await mkdir(directory, { recursive: true });
-  for (const entry of entries) {
+  for (const entry of entriesOf(tree)) {
     const path = join(directory, ...entry.path);
     if (entry.directory) await mkdir(path, { recursive: true });
     else await writeFile(path, entry.data);
@@ -81,18 +76,27 @@ function treeOfEntries(entries) {
   return tree;
 }
 
-// The native program on `directory` with the key script; its screen as P4 rows.
-async function runNative(directory, script) {
-  const screen = join(scratch, `native-${Date.now()}-${Math.random()}.pbm`);
-  const keys = `${screen}.keys`;
-  await writeFile(keys, script);
-  const status = await promisify(execFile)(glyphary, ['--no-config', '--keys', keys, '--screen', screen, directory], {
+// The native program on the drives ({ C: { tree, readOnly } ...}, each
+// written to a folder of `folder`) with the key script; its screen as P4
+// rows, and each drive's folder as a tree.
+async function runNative(folder, drives, script) {
+  const args = ['--no-config'];
+  for (const [letter, { tree, readOnly }] of Object.entries(drives)) {
+    await writeTree(join(folder, letter), tree);
+    args.push('--drive', `${letter}=${join(folder, letter)}${readOnly ? ',ro' : ''}`);
+  }
+  if (!drives.C) args.push('--start', `${Object.keys(drives)[0]}:\\`);
+  const screen = join(folder, 'native.pbm');
+  await writeFile(`${screen}.keys`, script);
+  const status = await promisify(execFile)(glyphary, [...args, '--keys', `${screen}.keys`, '--screen', screen], {
     env: { ...process.env, HOME: scratch, XDG_CONFIG_HOME: scratch },
   }).then(() => 0, (error) => error.code);
   assert.equal(status, 3, 'the native run waits for a key after the script');
   const pbm = await readFile(screen);
   const header = pbm.indexOf('\n', pbm.indexOf('\n') + 1) + 1; // "P4\n640 200\n"
-  return pbm.subarray(header);
+  const trees = {};
+  for (const letter of Object.keys(drives)) trees[letter] = await treeOf(join(folder, letter));
+  return { screen: pbm.subarray(header), trees };
 }
 
 // Polled on a timer: a page in the background gets no animation frames.
@@ -112,7 +116,8 @@ async function typeCharacter(page, character) {
   await session.detach();
 }
 
-// The page's keys for the key script's tokens.
+// The page's keys for the key script's tokens, each waited for: the
+// program takes it and waits for the next.
 async function typeScript(page, script) {
   const presses = { Menu: 'F11', Esc: 'Escape', BS: 'Backspace', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight' };
   for (const token of script.match(/"[^"]*"|\S+/g) ?? []) {
@@ -146,76 +151,103 @@ async function canvasRows(page) {
   return Buffer.from(rows);
 }
 
-function assertSameScreen(shown, native) {
+// The canvas against the native screen, once no beep shows as a flash.
+async function assertSameScreen(page, native) {
+  await page.waitForFunction(() => document.body.dataset.flashing !== 'yes', kPolling);
+  const shown = await canvasRows(page);
   const row = [...Array(200).keys()].find((y) => !shown.subarray(y * 80, y * 80 + 80).equals(native.subarray(y * 80, y * 80 + 80)));
   assert.equal(row, undefined, `the canvas differs from the native screen from row ${row} on`);
 }
 
-// A page of its own: a browser context of its own keeps no other test's drive.
-async function newPage() {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  page.on('close', () => context.close());
-  return page;
-}
-
-async function openPage(zipPath) {
-  const page = await newPage();
+async function openPage() {
+  const page = await browser.newPage();
   page.on('pageerror', (error) => assert.fail(`the page failed: ${error.message}`));
-  await page.goto(server.url);
-  const input = await page.$('#load-zip');
-  await input.uploadFile(zipPath);
-  await waitForState(page, 'running');
+  await page.goto(browser.url);
   return page;
 }
 
-// Clicks Download and reads the zip it saves.
-async function downloadedZip(page, folder) {
+// Loads `tree` from a zip as drive `letter` (read-only if so ticked) and
+// waits for the palmtop to run on it.
+async function loadDrive(page, letter, tree, readOnly = false) {
+  const low = letter.toLowerCase();
+  if (readOnly !== (await page.$eval(`#read-only-${low}`, (box) => box.checked))) await page.click(`#read-only-${low}`);
+  const zipPath = join(scratch, `${Date.now()}-${Math.random()}.zip`);
+  await writeFile(zipPath, writeZip(entriesOf(tree)));
+  await (await page.$(letter === 'C' ? '#load-zip' : `#load-zip-${low}`)).uploadFile(zipPath);
+  await page.waitForFunction((wanted) => document.getElementById('message').textContent.endsWith(wanted), kPolling,
+    `is drive ${letter}:.`);
+  await waitForState(page, 'running');
+  await page.focus('#screen');
+}
+
+async function loadDrives(page, drives) {
+  for (const [letter, { tree, readOnly }] of Object.entries(drives)) await loadDrive(page, letter, tree, readOnly);
+}
+
+// Clicks drive `letter`'s Download and reads the zip it saves.
+async function downloadedTree(page, letter = 'C') {
+  const folder = join(scratch, `download-${Date.now()}-${Math.random()}`);
   await mkdir(folder, { recursive: true });
   await page.browserContext().setDownloadBehavior({ policy: 'allow', downloadPath: folder });
-  await page.click('#download');
+  await page.click(letter === 'C' ? '#download' : `#download-${letter.toLowerCase()}`);
   for (let tries = 0; tries < 500; tries++) {
     const names = (await readdir(folder)).filter((name) => !name.endsWith('.crdownload'));
-    if (names.length) return readZip(new Uint8Array(await readFile(join(folder, names[0]))));
+    if (names.length) return treeOfEntries(await readZip(new Uint8Array(await readFile(join(folder, names[0])))));
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
   throw new Error('no download within 10 s');
 }
 
-const tree = { 'A.ICN': icon(0x11), 'B.ICN': icon(0x22), 'EMPTY/': true, 'SUB/': true, 'SUB/C.ICN': icon(0x33) };
+const icons = { 'A.ICN': icon(0x11), 'B.ICN': icon(0x22), 'EMPTY/': true, 'SUB/': true, 'SUB/C.ICN': icon(0x33) };
+// Host names that are no 8.3 names (one of more UTF-8 bytes than
+// characters), a file that is no icon, folders within folders.
+const longNames = {
+  'A long name.ICN': icon(0x44),
+  '\u00c9t\u00e9.ICN': icon(0x77),
+  'lower.icn': icon(0x55),
+  'NOTE.TXT': new TextEncoder().encode('not an icon'),
+  'Deep/': true,
+  'Deep/Deeper/': true,
+  'Deep/Deeper/D.ICN': icon(0x66),
+};
 
-// Each case: the keys from power-on, run natively and in the page (the
-// page's own where they differ).
-const cases = [
-  ['the start screen', ''],
-  ['the Files pane', 'Tab Tab'],
-  ['rename', 'Tab Tab F4 "NEW.ICN" Enter'],
-  ['delete', 'Tab Tab F5 F8'],
-  ['copy into a folder', 'Tab Tab F6 Enter F8'],
-  ['move into a folder', 'Tab Tab F3 Enter F8'],
-  ['the menu by F11', 'Tab Tab Menu'],
-  ['the menu by Alt alone', 'Tab Tab Menu', 'Tab Tab Alt'],
-  ['typed characters', 'Tab Tab F4 "b\u00e9" Enter'],
-  ['Shift-Tab', 'Tab Tab S-Tab'],
+// Each case: the drives, the keys from power-on (run natively and in the
+// page; the page's own where they differ).
+const parity = [
+  ['the start screen', { C: { tree: icons } }, ''],
+  ['the Files pane', { C: { tree: icons } }, 'Tab Tab'],
+  ['rename', { C: { tree: icons } }, 'Tab Tab F4 "NEW.ICN" Enter'],
+  ['delete', { C: { tree: icons } }, 'Tab Tab F5 F8'],
+  ['copy into a folder', { C: { tree: icons } }, 'Tab Tab F6 Enter F8'],
+  ['move into a folder', { C: { tree: icons } }, 'Tab Tab F3 Enter F8'],
+  ['the menu by F11', { C: { tree: icons } }, 'Tab Tab Menu'],
+  ['the menu by Alt alone', { C: { tree: icons } }, 'Tab Tab Menu', 'Tab Tab Alt'],
+  ['typed characters', { C: { tree: icons } }, 'Tab Tab F4 "b\u00e9" Enter'],
+  ['Shift-Tab', { C: { tree: icons } }, 'Tab Tab S-Tab'],
+  ['long host names, into a deep folder', { C: { tree: longNames } }, 'Tab Tab Tab Tab Enter Down Enter S-Tab S-Tab'],
+  ['drive A: beside C:, its icon copied to C:', { A: { tree: longNames }, C: { tree: icons } },
+    'Tab Tab Tab Up Up Enter S-Tab F6 S-Tab Down Down Enter F8'],
+  ['a read-only drive refuses a delete', { A: { tree: icons, readOnly: true }, C: { tree: longNames } },
+    'Tab Tab Tab Up Up Enter S-Tab F5 F8'],
+  ['drive E: alone', { E: { tree: icons } }, 'Tab Tab F4 "E.ICN" Enter'],
 ];
 
-for (const [what, script, pageScript = script] of cases) {
-  test(`as natively: ${what}`, async () => {
-    const folder = join(scratch, what.replace(/\W+/g, '-'));
-    const entries = entriesOf(tree);
-    await writeTree(join(folder, 'native'), entries);
-    const zipPath = join(folder, 'c.zip');
-    await writeFile(zipPath, writeZip(entries));
-    const nativeScreen = await runNative(join(folder, 'native'), script);
+// Each case in a page of its own, a few at once.
+const kAtOnce = { concurrency: 4 };
 
-    const page = await openPage(zipPath);
-    await typeScript(page, pageScript);
-    assertSameScreen(await canvasRows(page), nativeScreen);
-    const downloaded = await downloadedZip(page, join(folder, 'download'));
-    assert.deepEqual(treeOfEntries(downloaded), await treeOf(join(folder, 'native')));
-    await page.close();
-  });
-}
+describe('as natively', kAtOnce, () => {
+  for (const [what, drives, script, pageScript = script] of parity) {
+    test(what, async () => {
+      const native = await runNative(join(scratch, what.replace(/\W+/g, '-')), drives, script);
+      const page = await openPage();
+      await loadDrives(page, drives);
+      await typeScript(page, pageScript);
+      await assertSameScreen(page, native.screen);
+      for (const letter of Object.keys(drives)) assert.deepEqual(await downloadedTree(page, letter), native.trees[letter], `drive ${letter}:`);
+      await page.close();
+    });
+  }
+});
 
 // Each hostile zip, loaded over a running drive C:, is refused with its
 // entry named, and the running drive stays as it was, none of the zip on it.
@@ -231,9 +263,8 @@ const hostileZips = [
 ];
 
 test('hostile zips are refused by name, and nothing of them is loaded', async () => {
-  const goodZip = join(scratch, 'good.zip');
-  await writeFile(goodZip, writeZip(entriesOf(tree)));
-  const page = await openPage(goodZip);
+  const page = await openPage();
+  await loadDrive(page, 'C', icons);
   for (const [what, entries, message] of hostileZips) {
     const zipPath = join(scratch, `hostile-${what.replace(/\W+/g, '-')}.zip`);
     await writeFile(zipPath, zipOf(entries));
@@ -245,51 +276,122 @@ test('hostile zips are refused by name, and nothing of them is loaded', async ()
     assert.match(await page.$eval('#message', (element) => element.textContent), message, what);
   }
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
-  const downloaded = await downloadedZip(page, join(scratch, 'hostile-download'));
-  assert.deepEqual(treeOfEntries(downloaded), treeOfEntries(entriesOf(tree)));
+  assert.deepEqual(await downloadedTree(page), icons);
   await page.close();
 });
 
 test('the power switch turns the palmtop off and on again, drive C: kept', async () => {
-  const zipPath = join(scratch, 'power.zip');
-  await writeFile(zipPath, writeZip(entriesOf(tree)));
-  const page = await openPage(zipPath);
+  const page = await openPage();
+  await loadDrive(page, 'C', icons);
   await typeScript(page, 'Tab Tab F5 F8');
   await page.click('#power');
   await waitForState(page, 'off');
-  await page.waitForFunction(() => document.body.dataset.kept === 'yes', kPolling);
+  assert.equal(await page.evaluate(() => document.body.dataset.kept), 'yes');
   await page.click('#power');
   await waitForState(page, 'running');
-  const downloaded = await downloadedZip(page, join(scratch, 'power-download'));
-  assert.equal(treeOfEntries(downloaded)['A.ICN'], undefined, 'the file deleted before power-off stays deleted');
-  assert.ok(treeOfEntries(downloaded)['B.ICN']);
+  const { 'A.ICN': deleted, ...rest } = icons;
+  assert.equal(deleted.length, 200);
+  assert.deepEqual(await downloadedTree(page), rest, 'the file deleted before power-off stays deleted');
   await page.close();
 });
 
-test('a reload finds drive C: as the browser kept it', async () => {
-  const zipPath = join(scratch, 'reload.zip');
-  await writeFile(zipPath, writeZip(entriesOf(tree)));
-  const page = await openPage(zipPath);
-  await typeScript(page, 'Tab Tab F4 "KEPT.ICN" Enter');
-  assert.equal(await page.evaluate(() => document.body.dataset.kept), 'yes');
+test('each file command is kept in the browser as it is made: a reload finds the drives as natively', async () => {
+  const drives = { A: { tree: longNames, readOnly: true }, C: { tree: icons } };
+  // A.ICN renamed KEPT.ICN, B.ICN copied into SUB, that copy moved into EMPTY and deleted there.
+  const script = 'Tab Tab F4 "KEPT.ICN" Enter F6 Down Enter F8 F3 Enter Enter F8 F5 F8';
+  const native = await runNative(join(scratch, 'reload'), drives, script);
+  const page = await openPage();
+  await loadDrives(page, drives);
+  await typeScript(page, script);
   await page.reload();
   await waitForState(page, 'running');
-  const kept = treeOfEntries(await downloadedZip(page, join(scratch, 'reload-download')));
-  assert.deepEqual(Object.keys(kept), ['B.ICN', 'EMPTY/', 'KEPT.ICN', 'SUB/', 'SUB/C.ICN']);
-  assert.deepEqual(kept['KEPT.ICN'], icon(0x11));
+  assert.equal(await page.evaluate(() => document.body.dataset.kept), 'yes');
+  assert.equal(await page.$eval('#read-only-a', (box) => box.checked), true, 'A: stays read-only');
+  for (const letter of Object.keys(drives)) assert.deepEqual(await downloadedTree(page, letter), native.trees[letter], `drive ${letter}:`);
   await page.close();
 });
 
-test('a local folder as C:: changes written back, another program\'s change not overwritten', async () => {
-  const page = await newPage();
-  // The folder picker stands in for the user's choice: a folder of the origin's own storage.
-  await page.evaluateOnNewDocument(() => {
+test('a drive removed is gone from the palmtop and from the browser', async () => {
+  const page = await openPage();
+  await loadDrives(page, { A: { tree: longNames }, C: { tree: icons } });
+  await page.click('#remove-a');
+  await page.waitForFunction(() => document.getElementById('message').textContent === 'Drive A: is removed.', kPolling);
+  await waitForState(page, 'running');
+  const native = await runNative(join(scratch, 'removed'), { C: { tree: icons } }, 'Tab Tab Tab Up Up Enter');
+  await page.focus('#screen');
+  await typeScript(page, 'Tab Tab Tab Up Up Enter'); // A: is not there: a beep, and the drive stays C:
+  await assertSameScreen(page, native.screen);
+  await page.reload();
+  await waitForState(page, 'running');
+  assert.equal(await page.$eval('#drives tr[data-drive="A"]', (row) => row.classList.contains('loaded')), false);
+  assert.deepEqual(await downloadedTree(page), icons);
+  await page.close();
+});
+
+// What the page's store meets, made to fail in the page (a full quota, a
+// permission taken back), and the change that meets it: the program shows
+// the refusal box the native program shows for the same DOS error, here
+// on a write-protected drive or for a name that exists, and the drive,
+// kept or downloaded, is as it was.
+const storeFailures = [
+  ['a full quota refuses a copy', 'FileSystemWritableFileStream', 'close', 'QuotaExceededError', 'Tab Tab F6 Enter F8',
+    { readOnly: true }],
+  ['a permission taken back refuses a delete', 'FileSystemDirectoryHandle', 'removeEntry', 'NotAllowedError', 'Tab Tab F5 F8',
+    { readOnly: true }],
+  ['a permission taken back refuses a rename', 'FileSystemFileHandle', 'move', 'NotAllowedError', 'Tab Tab F4 "NEW.ICN" Enter',
+    { script: 'Tab Tab F4 "B.ICN" Enter' }],
+];
+
+describe('a change the browser cannot keep is refused by the program', kAtOnce, () => {
+  for (const [what, type, method, error, script, native] of storeFailures) {
+    test(what, async () => {
+      const { screen } = await runNative(join(scratch, what.replace(/\W+/g, '-')), { C: { tree: icons, readOnly: native.readOnly } },
+        native.script ?? script);
+      const page = await openPage();
+      await loadDrive(page, 'C', icons);
+      await page.waitForFunction(() => document.body.dataset.kept === 'yes', kPolling);
+      await page.evaluate((typeName, methodName, name) => {
+        window[typeName].prototype[methodName] = () => Promise.reject(new DOMException('refused', name));
+      }, type, method, error);
+      await typeScript(page, script);
+      await assertSameScreen(page, screen);
+      assert.match(await page.$eval('#message', (element) => element.textContent), /Drive C: could not keep a change \(refused\)/);
+      assert.deepEqual(await downloadedTree(page), icons);
+      await page.reload();
+      await waitForState(page, 'running');
+      assert.deepEqual(await downloadedTree(page), icons, 'the kept drive');
+      await page.close();
+    });
+  }
+});
+
+test('a folder picked to copy in is drive C:, kept, as natively', async () => {
+  const tree = { 'A.ICN': icon(0x11), 'SUB/': true, 'SUB/DEEP/': true, 'SUB/DEEP/C.ICN': icon(0x33) }; // no empty folder: the input lists files
+  const script = 'Tab Tab F4 "NEW.ICN" Enter';
+  const native = await runNative(join(scratch, 'picked'), { C: { tree } }, script);
+  const page = await openPage();
+  await writeTree(join(scratch, 'picked-folder', 'icons'), tree);
+  await (await page.$('#load-folder')).uploadFile(join(scratch, 'picked-folder', 'icons'));
+  await page.waitForFunction(() => document.getElementById('message').textContent === 'icons is drive C:.', kPolling);
+  await waitForState(page, 'running');
+  await page.focus('#screen');
+  await typeScript(page, script);
+  await assertSameScreen(page, native.screen);
+  await page.reload();
+  await waitForState(page, 'running');
+  assert.deepEqual(await downloadedTree(page), native.trees.C);
+  await page.close();
+});
+
+test('a local folder as C:: each change written at once, one over another program\'s refused by the program', async () => {
+  const page = await openPage();
+  // The folder picker stands in for the user's choice: a folder of the origin's own storage, the same API.
+  await page.evaluate(() => {
     window.showDirectoryPicker = async () => (await navigator.storage.getDirectory()).getDirectoryHandle('picked', { create: true });
   });
-  await page.goto(server.url);
   const folderFiles = () =>
     page.evaluate(async () => {
-      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('picked', { create: true });
+      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('picked');
       const files = {};
       for await (const [name, handle] of folder.entries()) files[name] = [...new Uint8Array(await (await handle.getFile()).arrayBuffer())][8];
       return files;
@@ -304,34 +406,33 @@ test('a local folder as C:: changes written back, another program\'s change not 
   await writeInFolder('A.ICN', 0x11);
   await writeInFolder('B.ICN', 0x22);
   await page.click('#open-folder');
+  await page.waitForFunction(() => document.getElementById('message').textContent.endsWith('is drive C:.'), kPolling);
   await waitForState(page, 'running');
+  await page.focus('#screen');
 
   await typeScript(page, 'Tab Tab F4 "NEW.ICN" Enter');
   assert.deepEqual(await folderFiles(), { 'B.ICN': 0x22, 'NEW.ICN': 0x11 });
-  assert.equal(await page.evaluate(() => document.body.dataset.kept), 'yes');
 
   await new Promise((resolve) => setTimeout(resolve, 5)); // another lastModified
   await writeInFolder('B.ICN', 0x77); // another program's change
-  await typeScript(page, 'F5 F8'); // deletes B.ICN, under the bar
+  const script = 'Tab Tab F5 F8'; // B.ICN, first in the list
+  const native = await runNative(join(scratch, 'folder'), { C: { tree: { 'B.ICN': icon(0x22), 'NEW.ICN': icon(0x11) }, readOnly: true } }, script);
+  await typeScript(page, 'F5 F8');
+  await assertSameScreen(page, native.screen);
   assert.deepEqual(await folderFiles(), { 'B.ICN': 0x77, 'NEW.ICN': 0x11 });
-  assert.equal(await page.evaluate(() => document.body.dataset.kept), 'no');
-  assert.match(await page.$eval('#message', (element) => element.textContent), /Another program changed B\.ICN/);
+  assert.match(await page.$eval('#message', (element) => element.textContent), /Another program changed B\.ICN in the folder picked/);
   await page.close();
 });
 
 test('with the sound off, a beep is seen: a flash, then the screen as it was', async () => {
-  const folder = join(scratch, 'beep');
-  const entries = entriesOf(tree);
-  await writeTree(join(folder, 'native'), entries);
-  await writeFile(join(folder, 'c.zip'), writeZip(entries));
   const script = 'Tab Tab F4 "B.ICN" Enter'; // a name that exists: the refusal box, with its beep
-  const nativeScreen = await runNative(join(folder, 'native'), script);
-  const page = await openPage(join(folder, 'c.zip'));
+  const native = await runNative(join(scratch, 'beep'), { C: { tree: icons } }, script);
+  const page = await openPage();
   await page.click('#sound');
-  await page.focus('#screen');
+  await loadDrive(page, 'C', icons);
   await typeScript(page, script);
   assert.equal(await page.evaluate(() => document.body.dataset.flashes), '1');
   await page.waitForFunction(() => document.body.dataset.flashing === 'no', kPolling);
-  assertSameScreen(await canvasRows(page), nativeScreen);
+  await assertSameScreen(page, native.screen);
   await page.close();
 });

@@ -1,17 +1,22 @@
-// The page around the virtual palmtop: loads a zip as drive C:, powers the
-// palmtop on (glyphary.js, one machine a power-on), shows its screen, types
-// the user's keys, sounds its tones, keeps drive C: in the browser
-// (storage.js) and gives it back as a zip. A drive kept from an earlier
-// visit powers the palmtop on when the page loads.
+// The page around the virtual palmtop: holds drives A:, B:, C: and E:
+// (drive.js), each loaded from a zip or a local folder and read-only where
+// the user ticks it so, powers the palmtop on over them (glyphary.js, one
+// machine a power-on), shows its screen, types the user's keys, sounds its
+// tones, and writes each change the program makes through to where the
+// drive's files live (storage.js) before the program goes on. A drive
+// loaded from a zip is kept in the browser, and the drives kept power the
+// palmtop on when the page loads.
 // document.body.dataset.state: idle, then running once the program waits
 // for its first key, off after power-off; dataset.keyWaits counts the
 // program's waits for a key since the page loaded; dataset.kept is yes
-// while the browser holds drive C:'s latest state, no when it could not
-// keep it; dataset.flashes counts the beeps seen (the sound off), and
-// dataset.flashing is yes while one shows.
+// while the browser holds the latest state of every drive loaded, no when
+// it could not keep one; dataset.flashes counts the beeps seen (the sound
+// off), and dataset.flashing is yes while one shows.
 
+import { Drive } from './drive.js';
+import { droppedFolder, pickedFolder } from './folder_reads.js';
 import { KeyTranslator, wheelKeys } from './keys.js';
-import { FolderDrive, KeptDrive } from './storage.js';
+import { Conflict, FolderDrive, KeptDrive } from './storage.js';
 import { readZip, writeZip, ZipError } from './zip.js';
 
 // The canvas's pixels as words, red in the lowest byte.
@@ -19,6 +24,8 @@ const kInkWord = 0xff22241e;
 const kPaperWord = 0xffa4c0b4;
 const kShortestFlashMs = 150;
 const kPowerOff = -1;
+const kLetters = ['A', 'B', 'C', 'E'];
+const kReadOnlySetting = 'glyphary-read-only'; // localStorage: the letters ticked read-only
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
@@ -27,10 +34,23 @@ const imageWords = new Uint32Array(image.data.buffer);
 const message = document.getElementById('message');
 const powerButton = document.getElementById('power');
 
-// Drive C: as the page keeps it while the palmtop is off: its entries in
-// the zip's form ({ path, directory, data, modified }).
-let driveC = null;
+// The program, compiled once, while the page loads, for every power-on
+// (from the bytes whole where the server does not say application/wasm);
+// glyphary.js, which runs it, loads beside the page.
+const program = WebAssembly.compileStreaming(fetch('glyphary.wasm')).catch(async () =>
+  WebAssembly.compile(await (await fetch('glyphary.wasm')).arrayBuffer()));
+const programScript = window.Glyphary ? Promise.resolve() : new Promise((resolve) => {
+  document.getElementById('program').addEventListener('load', resolve);
+});
+// The drives the browser kept from an earlier visit, read while the page sets itself up.
+const keptDrives = Promise.all(kLetters.map(async (letter) => {
+  const store = await KeptDrive.open(letter).catch(() => null);
+  return { letter, store, entries: await store?.load().catch(() => null) };
+}));
+const drives = new Map(); // letter -> Drive
+const unkept = new Set(); // the letters of drives the browser could not keep
 let machine = null; // the running palmtop's module, until it powers off
+let mapped = null; // while it runs: letter -> { drive, readOnly, entries } as it was powered on with
 let poweredOff = null; // resolves once it has
 let endOfRun = () => {};
 const keys = [];
@@ -42,9 +62,6 @@ let flashUntil = 0;
 let flashEnd = null;
 let flashes = 0;
 let keyWaits = 0;
-let keeping = null; // a drive being kept whole, which the next updates wait for
-let folderDrive = null; // the local folder that is drive C:, when the user opened one
-const keptDrive = await KeptDrive.open('C').catch(() => null);
 
 function say(text, isError = false) {
   message.textContent = text;
@@ -63,27 +80,6 @@ function draw(pixels, bytesPerRow, inverted = false) {
     }
   }
   context.putImageData(image, 0, 0);
-}
-
-// Writes what changed on drive C: to the browser's storage; a failure is
-// told, and leaving the page then asks first.
-async function keepDriveC() {
-  if (!machine || !(folderDrive || keptDrive)) return;
-  const { FS } = machine; // the power may go off meanwhile
-  try {
-    if (folderDrive) {
-      const refused = await folderDrive.update(FS, '/drives/C');
-      document.body.dataset.kept = refused.length ? 'no' : 'yes';
-      if (refused.length) say(`Another program changed ${refused.join(', ')} in ${folderDrive.name}: not overwritten.`, true);
-      return;
-    }
-    await keeping;
-    await keptDrive.update(FS, '/drives/C');
-    document.body.dataset.kept = 'yes';
-  } catch (error) {
-    document.body.dataset.kept = 'no';
-    say(`Drive C: could not be kept in this browser (${error.message}): download it as a zip.`, true);
-  }
 }
 
 function frameOf(pointer, bytesPerRow) {
@@ -147,12 +143,24 @@ function typeKeys(typed) {
   }
 }
 
-// What the program asks of the page (web_runner.cpp).
+// What the program asks of the page (web_runner.cpp, browser_store.cpp).
 const palmtopSide = {
+  // The drive the machine maps at `letter`: { readOnly, entries }, or nothing.
+  drive(letter) {
+    return mapped.get(letter);
+  },
+  storeFile(letter, path, data) {
+    return mapped.get(letter).drive.storeFile(path, data);
+  },
+  renameEntry(letter, from, to) {
+    return mapped.get(letter).drive.renameEntry(from, to);
+  },
+  removeFile(letter, path) {
+    return mapped.get(letter).drive.removeFile(path);
+  },
   async nextKey(pointer, bytesPerRow, unsaved) {
     unsavedEditorChanges = unsaved !== 0;
     draw(frameOf(pointer, bytesPerRow), bytesPerRow, Date.now() < flashUntil);
-    await keepDriveC();
     document.body.dataset.state = 'running';
     document.body.dataset.keyWaits = ++keyWaits;
     if (powerOffAsked) return kPowerOff;
@@ -171,73 +179,43 @@ const palmtopSide = {
   },
   poweredOff(pointer, bytesPerRow, status) {
     draw(frameOf(pointer, bytesPerRow).slice(), bytesPerRow);
-    driveC = readDrive(machine.FS, '/drives/C');
-    keepDriveC();
     sound.set(0);
     if (status !== 0) say(`The palmtop stopped (status ${status}).`, true);
     machine = null;
+    mapped = null;
     document.body.dataset.state = 'off';
     powerButton.textContent = 'Power on';
     endOfRun();
   },
 };
 
-// Lays a drive's entries out as a folder of the machine's file system.
-function layOutDrive(FS, root, entries) {
-  FS.mkdirTree(root);
-  for (const entry of entries) {
-    const path = `${root}/${entry.path.join('/')}`;
-    if (entry.directory) {
-      FS.mkdirTree(path);
-    } else {
-      FS.writeFile(path, entry.data);
-      if (entry.modified) FS.utime(path, entry.modified.getTime(), entry.modified.getTime());
-    }
-  }
-}
-
-// A drive's folder as entries, folders before what they hold. The
-// temporaries DOS writes new files under before they take their names are
-// no part of it.
-function readDrive(FS, root, path = []) {
-  const entries = [];
-  const folder = [root, ...path].join('/');
-  for (const name of FS.readdir(folder).sort()) {
-    if (name === '.' || name === '..' || /^\.glyphary-.*\.tmp$/.test(name)) continue;
-    const full = `${folder}/${name}`;
-    const status = FS.stat(full);
-    if (FS.isDir(status.mode)) {
-      entries.push({ path: [...path, name], directory: true, modified: status.mtime });
-      entries.push(...readDrive(FS, root, [...path, name]));
-    } else if (FS.isFile(status.mode)) {
-      entries.push({ path: [...path, name], directory: false, data: FS.readFile(full), modified: status.mtime });
-    }
-  }
-  return entries;
-}
-
 async function powerOn() {
-  if (machine || !driveC) return;
+  if (machine || !drives.size) return;
   powerOffAsked = false;
   keys.length = 0;
   poweredOff = new Promise((resolve) => {
     endOfRun = resolve;
   });
-  const entries = driveC;
+  mapped = new Map([...drives].map(([letter, drive]) => [letter, { drive, readOnly: drive.readOnly, entries: drive.entries() }]));
+  await programScript;
   machine = await window.Glyphary({
     palmtop: palmtopSide,
-    preRun: [(module) => layOutDrive(module.FS, '/drives/C', entries)],
     printErr: (line) => console.error(line),
+    instantiateWasm(imports, receive) {
+      program.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)));
+      return {};
+    },
   });
-  (folderDrive ?? keptDrive)?.remember(machine.FS, '/drives/C');
   powerButton.textContent = 'Power off';
   machine.callMain([]);
+  canvas.focus();
 }
 
-// The power switch: the program ends at its next key wait.
+// The power switch: the program ends at its next key wait. False where the
+// user chose to keep the icon editor's unsaved changes.
 async function powerOffNow() {
-  if (!machine) return;
-  if (unsavedEditorChanges && !confirm('The icon editor holds changes that are not saved. Discard them and power off?')) return;
+  if (!machine) return true;
+  if (unsavedEditorChanges && !confirm('The icon editor holds changes that are not saved. Discard them and power off?')) return false;
   powerOffAsked = true;
   if (keyWaiter) {
     const resolve = keyWaiter;
@@ -245,9 +223,54 @@ async function powerOffNow() {
     resolve(kPowerOff);
   }
   await poweredOff;
+  return true;
 }
 
-async function loadZip(file) {
+function readOnlyLetters() {
+  return localStorage.getItem(kReadOnlySetting) ?? '';
+}
+
+function rowOf(letter) {
+  return document.querySelector(`#drives tr[data-drive="${letter}"]`);
+}
+
+function showDrive(letter) {
+  const row = rowOf(letter);
+  row.classList.toggle('loaded', drives.has(letter));
+  row.querySelector('.source').textContent = drives.get(letter)?.source ?? '';
+}
+
+function setKept(letter, kept) {
+  if (kept) unkept.delete(letter);
+  else unkept.add(letter);
+  document.body.dataset.kept = unkept.size ? 'no' : 'yes';
+}
+
+function newDrive(letter, entries, store, source) {
+  return new Drive(entries, {
+    store,
+    source,
+    readOnly: readOnlyLetters().includes(letter),
+    onRefused: (error) =>
+      say(error instanceof Conflict
+        ? `Another program changed ${error.path} in ${source}: the palmtop left it as it is.`
+        : `Drive ${letter}: could not keep a change (${error.message}), so the palmtop refused it.`, true),
+  });
+}
+
+// Makes `drive` drive `letter` (none: removes it), powering the palmtop
+// off and on again over the new drives. False where the user kept the
+// editor's changes instead.
+async function changeDrive(letter, drive) {
+  if (!(await powerOffNow())) return false;
+  if (drive) drives.set(letter, drive);
+  else drives.delete(letter);
+  showDrive(letter);
+  await powerOn();
+  return true;
+}
+
+async function loadZip(letter, file) {
   let entries;
   try {
     entries = await readZip(new Uint8Array(await file.arrayBuffer()));
@@ -256,55 +279,88 @@ async function loadZip(file) {
     say(`${file.name} is not loaded: ${error.message}.`, true);
     return;
   }
-  if (machine) {
-    unsavedEditorChanges = false;
-    await powerOffNow();
-  }
-  driveC = entries;
-  folderDrive = null;
-  say(`${file.name} is drive C:.`);
-  keeping = keptDrive?.replace(entries).then(
-    () => {
-      document.body.dataset.kept = 'yes';
-    },
-    (error) => {
-      document.body.dataset.kept = 'no';
-      say(`${file.name} is drive C:, but this browser could not keep it (${error.message}).`, true);
-    },
-  );
-  await powerOn();
-  canvas.focus();
+  await loadCopy(letter, entries, file.name);
 }
 
-// A real local folder as drive C:, written back in place.
-async function openFolder() {
+// A folder dropped on drive `letter`'s row (or the screen, for C:), or a zip.
+async function loadDropped(letter, item) {
+  const entry = item.webkitGetAsEntry?.();
+  if (entry?.isDirectory) await loadCopy(letter, await droppedFolder(entry), entry.name);
+  else if (item.kind === 'file') await loadZip(letter, item.getAsFile());
+}
+
+// `entries` copied in as drive `letter`, kept in the browser.
+async function loadCopy(letter, entries, source) {
+  const store = await KeptDrive.open(letter).catch(() => null);
+  const drive = newDrive(letter, entries, store, source);
+  // Changes wait for the drive to be kept whole; where it cannot be, the page alone holds it.
+  drive.ready = (store ? store.replace(entries) : Promise.reject(new Error('no storage'))).then(
+    () => setKept(letter, true),
+    (error) => {
+      drive.store = null;
+      setKept(letter, false);
+      say(`${source} is drive ${letter}:, but this browser could not keep it (${error.message}).`, true);
+    },
+  );
+  if (await changeDrive(letter, drive)) say(`${source} is drive ${letter}:.`);
+}
+
+// A real local folder as drive `letter`, written in place.
+async function openFolder(letter) {
   let folder;
   try {
-    folder = await window.showDirectoryPicker({ mode: 'readwrite' });
+    folder = await window.showDirectoryPicker({ id: `glyphary-${letter}`, mode: 'readwrite' });
   } catch {
     return; // the user said no
   }
-  const drive = new FolderDrive(folder);
-  const entries = await drive.load();
-  if (machine) {
-    unsavedEditorChanges = false;
-    await powerOffNow();
+  const store = new FolderDrive(folder);
+  let entries;
+  try {
+    entries = await store.load();
+  } catch (error) {
+    say(`The folder ${folder.name} could not be read (${error.message}).`, true);
+    return;
   }
-  folderDrive = drive;
-  driveC = entries;
-  say(`The folder ${folder.name} is drive C:.`);
-  await powerOn();
-  canvas.focus();
+  const drive = newDrive(letter, entries, store, `the folder ${folder.name}`);
+  if (!(await changeDrive(letter, drive))) return;
+  await (await KeptDrive.open(letter).catch(() => null))?.forget();
+  setKept(letter, true);
+  say(`The folder ${folder.name} is drive ${letter}:.`);
 }
 
-function download() {
-  const entries = machine ? readDrive(machine.FS, '/drives/C') : driveC;
-  if (!entries) return;
+async function removeDrive(letter) {
+  if (!(await changeDrive(letter, null))) return;
+  await (await KeptDrive.open(letter).catch(() => null))?.forget();
+  setKept(letter, true);
+  say(`Drive ${letter}: is removed.`);
+}
+
+async function setReadOnly(letter, readOnly) {
+  const letters = readOnlyLetters().replace(letter, '');
+  localStorage.setItem(kReadOnlySetting, readOnly ? letters + letter : letters);
+  const drive = drives.get(letter);
+  if (!drive) return;
+  drive.readOnly = readOnly;
+  if (machine) await changeDrive(letter, drive);
+}
+
+function download(letter) {
+  const drive = drives.get(letter);
+  if (!drive) return;
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([writeZip(entries)], { type: 'application/zip' }));
-  link.download = 'glyphary-c.zip';
+  link.href = URL.createObjectURL(new Blob([writeZip(drive.entries())], { type: 'application/zip' }));
+  link.download = `glyphary-${letter.toLowerCase()}.zip`;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+function acceptDrops(element, letter) {
+  element.addEventListener('dragover', (event) => event.preventDefault());
+  element.addEventListener('drop', (event) => {
+    event.preventDefault();
+    const [item] = event.dataTransfer.items;
+    if (item) loadDropped(letter, item);
+  });
 }
 
 function toggleFullScreen() {
@@ -335,34 +391,50 @@ canvas.addEventListener('wheel', (event) => {
   if (machine) typeKeys(wheelKeys(event.deltaY));
 }, { passive: false });
 
-document.getElementById('load-zip').addEventListener('change', (event) => {
-  const [file] = event.target.files;
-  event.target.value = '';
-  if (file) loadZip(file);
-});
-document.getElementById('download').addEventListener('click', download);
-const openFolderButton = document.getElementById('open-folder');
-openFolderButton.hidden = !window.showDirectoryPicker;
-openFolderButton.addEventListener('click', openFolder);
+for (const letter of kLetters) {
+  const row = rowOf(letter);
+  row.querySelector('.load-zip').addEventListener('change', (event) => {
+    const [file] = event.target.files;
+    event.target.value = '';
+    if (file) loadZip(letter, file);
+  });
+  row.querySelector('.load-folder').addEventListener('change', async (event) => {
+    const { files } = event.target;
+    if (files.length) await loadCopy(letter, await pickedFolder(files), files[0].webkitRelativePath.split('/')[0]);
+    event.target.value = '';
+  });
+  acceptDrops(row, letter);
+  const openFolderButton = row.querySelector('.open-folder');
+  openFolderButton.hidden = !window.showDirectoryPicker;
+  openFolderButton.addEventListener('click', () => openFolder(letter));
+  row.querySelector('.download').addEventListener('click', () => download(letter));
+  row.querySelector('.remove').addEventListener('click', () => removeDrive(letter));
+  const readOnly = row.querySelector('.read-only');
+  readOnly.checked = readOnlyLetters().includes(letter);
+  readOnly.addEventListener('change', () => setReadOnly(letter, readOnly.checked));
+}
+acceptDrops(canvas, 'C');
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
 powerButton.addEventListener('click', () => {
   sound.wake();
   if (machine) powerOffNow();
-  else if (driveC) powerOn().then(() => canvas.focus());
+  else if (drives.size) powerOn();
   else say('Load a zip of icons first: it becomes drive C:.');
 });
 addEventListener('resize', fitScreen);
 document.addEventListener('fullscreenchange', fitScreen);
 addEventListener('beforeunload', (event) => {
-  if ((machine && unsavedEditorChanges) || document.body.dataset.kept === 'no') event.preventDefault();
+  if ((machine && unsavedEditorChanges) || unkept.size) event.preventDefault();
 });
 fitScreen();
 draw(new Uint8Array(80 * 200), 80);
-const kept = await keptDrive?.load().catch(() => null);
-if (kept && !driveC) {
-  driveC = kept;
+for (const { letter, store, entries } of await keptDrives) {
+  if (!entries || drives.has(letter)) continue;
+  drives.set(letter, newDrive(letter, entries, store, 'kept in this browser'));
+  showDrive(letter);
+}
+if (drives.size && !machine) {
   document.body.dataset.kept = 'yes';
-  say('Drive C: as this browser kept it.');
+  say('The drives as this browser kept them.');
   await powerOn();
-  canvas.focus();
 }

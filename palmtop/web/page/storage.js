@@ -1,24 +1,31 @@
-// Drives kept in the browser's origin-private file system, so that a
-// reload or a browser restart finds them as they were left: each drive a
-// folder of OPFS under a generation of its own ("C.3"), named in the file
-// "C" once it is whole, so that a drive replaced part way is never taken
-// for the drive. Persistence is asked for (navigator.storage.persist()),
-// without which the browser may evict the drive under storage pressure.
+// Where a drive's files live beyond the run, each change written through
+// as the program makes it. Paths are '/'-separated names from the drive's
+// root. A store's storeFile, renameEntry and removeFile resolve once the
+// change is kept, and throw where it is not: a Conflict where another
+// program changed the file, the browser's own error where it refused the
+// write (no room, no permission).
+//
+// KeptDrive: a drive in the origin-private file system (OPFS), so that a
+// reload or a browser restart finds it as it was left: each drive a folder
+// of OPFS under a generation of its own ("C.3"), named in the file "C" once
+// it is whole, so that a drive replaced part way is never taken for the
+// drive; changes go into the named generation file by file. Beside the
+// generation, once changes have settled, the drive is packed whole into
+// one zip ("C.3.zip"), which a load reads at once instead of file by file;
+// the first change after it removes it before anything else. Persistence
+// is asked for (navigator.storage.persist()), without which the browser
+// may evict the drive under storage pressure.
+//
+// FolderDrive: a real local folder the user opened (File System Access).
 
-// How a folder of the machine's file system stood: path -> { directory, id, mtime, size }.
-function listingOf(FS, root, path = [], listing = new Map()) {
-  const folder = [root, ...path].join('/');
-  for (const name of FS.readdir(folder)) {
-    if (name === '.' || name === '..' || /^\.glyphary-.*\.tmp$/.test(name)) continue;
-    const full = `${folder}/${name}`;
-    const status = FS.stat(full);
-    const directory = FS.isDir(status.mode);
-    if (!directory && !FS.isFile(status.mode)) continue;
-    const key = [...path, name].join('/');
-    listing.set(key, { directory, id: status.ino, mtime: status.mtime.getTime(), size: status.size });
-    if (directory) listingOf(FS, root, [...path, name], listing);
+import { readZip, writeZip } from './zip.js';
+
+// A change refused because another program changed the file meanwhile.
+export class Conflict extends Error {
+  constructor(path) {
+    super(`another program changed ${path}`);
+    this.path = path;
   }
-  return listing;
 }
 
 async function folderAt(top, parts, create) {
@@ -27,12 +34,52 @@ async function folderAt(top, parts, create) {
   return folder;
 }
 
+// The entry at `parts`: its folder, its name, and its handle (null when there is none).
+async function entryAt(top, parts) {
+  const folder = await folderAt(top, parts.slice(0, -1), false).catch(() => null);
+  const name = parts.at(-1);
+  if (!folder) return { folder, name, handle: null };
+  const handle = await folder.getFileHandle(name).catch(() => folder.getDirectoryHandle(name).catch(() => null));
+  return { folder, name, handle };
+}
+
+// Writes the file whole (the browser swaps it in at the close); a file it
+// was to make is not left behind, empty, when the write fails.
 async function writeFileAt(top, parts, data) {
   const folder = await folderAt(top, parts.slice(0, -1), true);
-  const file = await folder.getFileHandle(parts.at(-1), { create: true });
+  const name = parts.at(-1);
+  const existing = await folder.getFileHandle(name).catch(() => null);
+  const file = existing ?? (await folder.getFileHandle(name, { create: true }));
   const writable = await file.createWritable();
-  await writable.write(data);
-  await writable.close();
+  try {
+    await writable.write(data);
+    await writable.close();
+  } catch (error) {
+    await writable.abort().catch(() => {});
+    if (!existing) await folder.removeEntry(name).catch(() => {});
+    throw error;
+  }
+  return file;
+}
+
+// Moves `handle`, named `name` in `folder`, to `to`. Where the browser
+// cannot move one (a folder, in Chromium), it is made there anew, what it
+// holds moved into it, and removed.
+async function moveEntry(top, folder, name, handle, to) {
+  const target = await folderAt(top, to.slice(0, -1), false);
+  if (handle.move) {
+    await handle.move(target, to.at(-1));
+    return;
+  }
+  if (handle.kind === 'file') {
+    await writeFileAt(top, to, new Uint8Array(await (await handle.getFile()).arrayBuffer()));
+  } else {
+    await target.getDirectoryHandle(to.at(-1), { create: true });
+    const held = [];
+    for await (const entry of handle.entries()) held.push(entry);
+    for (const [innerName, inner] of held) await moveEntry(top, handle, innerName, inner, [...to, innerName]);
+  }
+  await folder.removeEntry(name, { recursive: true });
 }
 
 async function readText(folder, name) {
@@ -43,22 +90,28 @@ async function readText(folder, name) {
   }
 }
 
-async function entriesOf(folder, path = []) {
+// A folder's entries in the zip's form ({ path, directory, data, modified }),
+// folders before what they hold; the files are read all at once.
+async function entriesOf(top) {
   const entries = [];
-  for await (const [name, handle] of folder.entries()) {
-    if (handle.kind === 'directory') {
-      entries.push({ path: [...path, name], directory: true });
-      entries.push(...(await entriesOf(handle, [...path, name])));
-    } else {
-      const file = await handle.getFile();
-      entries.push({
-        path: [...path, name],
-        directory: false,
-        data: new Uint8Array(await file.arrayBuffer()),
-        modified: new Date(file.lastModified),
-      });
+  const reads = [];
+  async function walk(folder, path) {
+    for await (const [name, handle] of folder.entries()) {
+      if (handle.kind === 'directory') {
+        entries.push({ path: [...path, name], directory: true });
+        await walk(handle, [...path, name]);
+        continue;
+      }
+      const entry = { path: [...path, name], directory: false };
+      entries.push(entry);
+      reads.push(handle.getFile().then(async (file) => {
+        entry.data = new Uint8Array(await file.arrayBuffer());
+        entry.modified = new Date(file.lastModified);
+      }));
     }
   }
+  await walk(top, []);
+  await Promise.all(reads);
   return entries;
 }
 
@@ -66,7 +119,8 @@ export class KeptDrive {
   #top;
   #letter;
   #generation = 0;
-  #listing = null;
+  #packed = false; // whether the pack holds the drive as it is
+  #turns = Promise.resolve(); // packing and changes, one after another
 
   constructor(top, letter) {
     this.#top = top;
@@ -86,11 +140,17 @@ export class KeptDrive {
     const current = await readText(this.#top, this.#letter);
     if (current === null) return null;
     this.#generation = Number(current);
-    return entriesOf(await this.#top.getDirectoryHandle(`${this.#letter}.${current}`));
+    const pack = await this.#top.getFileHandle(this.#packName()).catch(() => null);
+    const packed = pack && (await readZip(new Uint8Array(await (await pack.getFile()).arrayBuffer())).catch(() => null));
+    if (packed) {
+      this.#packed = true;
+      return packed;
+    }
+    if (pack) await this.#top.removeEntry(this.#packName()).catch(() => {});
+    return entriesOf(await this.#folder());
   }
 
-  // Keeps `entries` as the whole drive, in place of what was kept. The
-  // machine that runs on them says where updates start (remember()).
+  // Keeps `entries` as the whole drive, in place of what was kept.
   async replace(entries) {
     const before = await readText(this.#top, this.#letter);
     const generation = (Number(before) || 0) + 1;
@@ -100,41 +160,79 @@ export class KeptDrive {
     for (const entry of entries) if (entry.directory) await folderAt(folder, entry.path, true);
     await Promise.all(entries.filter((entry) => !entry.directory).map((entry) => writeFileAt(folder, entry.path, entry.data)));
     await writeFileAt(this.#top, [this.#letter], String(generation));
-    if (before !== null) await this.#top.removeEntry(`${this.#letter}.${before}`, { recursive: true }).catch(() => {});
+    if (before !== null) await this.#removeGeneration(before);
     this.#generation = generation;
+    this.#packed = false;
+    await this.pack(entries);
   }
 
-  // Brings the kept drive up to the machine's folder `root`: what changed
-  // since the last update (or, the first time, everything) is written, what
-  // went is removed. Throws when the browser refuses a write.
-  async update(FS, root) {
-    const listing = listingOf(FS, root);
-    const before = this.#listing ?? new Map();
-    const folder = await this.#top.getDirectoryHandle(`${this.#letter}.${this.#generation}`, { create: true });
-    for (const [path, was] of before) {
-      const now = listing.get(path);
-      if (now && now.directory === was.directory) continue;
-      const parts = path.split('/');
-      const parent = await folderAt(folder, parts.slice(0, -1), false).catch(() => null);
-      await parent?.removeEntry(parts.at(-1), { recursive: true }).catch(() => {});
-    }
-    const writes = [];
-    for (const [path, now] of listing) {
-      const was = before.get(path);
-      if (was && was.directory === now.directory && was.id === now.id && was.mtime === now.mtime && was.size === now.size) {
-        continue;
+  // Keeps the drive no more.
+  async forget() {
+    const current = await readText(this.#top, this.#letter);
+    await this.#top.removeEntry(this.#letter).catch(() => {});
+    if (current !== null) await this.#removeGeneration(current);
+  }
+
+  // Packs `entries`, the drive as it is now, into one file for the next
+  // load; nothing once another drive has replaced it.
+  pack(entries) {
+    return this.#inTurn(async () => {
+      if (this.#packed || (await readText(this.#top, this.#letter)) !== String(this.#generation)) return;
+      await writeFileAt(this.#top, [this.#packName()], writeZip(entries));
+      this.#packed = true;
+    });
+  }
+
+  storeFile(path, data) {
+    return this.#change(async (folder) => writeFileAt(folder, path.split('/'), data));
+  }
+
+  renameEntry(from, to) {
+    return this.#change(async (folder) => {
+      const entry = await entryAt(folder, from.split('/'));
+      if (!entry.handle) throw new Error(`${from} is not kept`);
+      await moveEntry(folder, entry.folder, entry.name, entry.handle, to.split('/'));
+    });
+  }
+
+  removeFile(path) {
+    return this.#change(async (folder) => {
+      const entry = await entryAt(folder, path.split('/'));
+      if (!entry.handle) throw new Error(`${path} is not kept`);
+      await entry.folder.removeEntry(entry.name);
+    });
+  }
+
+  #folder() {
+    return this.#top.getDirectoryHandle(`${this.#letter}.${this.#generation}`);
+  }
+
+  #packName() {
+    return `${this.#letter}.${this.#generation}.zip`;
+  }
+
+  async #removeGeneration(generation) {
+    await this.#top.removeEntry(`${this.#letter}.${generation}`, { recursive: true }).catch(() => {});
+    await this.#top.removeEntry(`${this.#letter}.${generation}.zip`).catch(() => {});
+  }
+
+  #inTurn(work) {
+    const turn = this.#turns.then(work);
+    this.#turns = turn.catch(() => {});
+    return turn;
+  }
+
+  // A change to the generation, once the pack, which would no longer hold the drive, is gone.
+  #change(work) {
+    return this.#inTurn(async () => {
+      if (this.#packed) {
+        await this.#top.removeEntry(this.#packName()).catch((error) => {
+          if (error.name !== 'NotFoundError') throw error;
+        });
+        this.#packed = false;
       }
-      const parts = path.split('/');
-      if (now.directory) await folderAt(folder, parts, true);
-      else writes.push(writeFileAt(folder, parts, FS.readFile(`${root}/${path}`)));
-    }
-    await Promise.all(writes);
-    this.#listing = listing;
-  }
-
-  // Where the next update starts from: the machine's folder as it was laid out.
-  remember(FS, root) {
-    this.#listing = listingOf(FS, root);
+      await work(await this.#folder());
+    });
   }
 }
 
@@ -144,15 +242,14 @@ async function seenOf(handle) {
   return { size: file.size, lastModified: file.lastModified };
 }
 
-// A real local folder the user opened (File System Access), which the drive
-// is written back to in place. Before each write, rename or delete, the
-// file's size and lastModified are compared with what the page read or
-// wrote: a file that another program changed meanwhile is left as it is,
-// and the change refused.
+// A real local folder the user opened (File System Access), written in
+// place. Before each write, rename or delete, the file's size and
+// lastModified are compared with what the page read or last wrote: a file
+// that another program changed, made or removed meanwhile is a Conflict,
+// and stays as it is.
 export class FolderDrive {
   #folder;
   #seen = new Map(); // path -> { size, lastModified }
-  #listing = null;
 
   constructor(folder) {
     this.#folder = folder;
@@ -171,58 +268,44 @@ export class FolderDrive {
     return entries;
   }
 
-  remember(FS, root) {
-    this.#listing = listingOf(FS, root);
+  // The entry at `path`, after a check that each file of it is as the page last saw it.
+  async #unchanged(path) {
+    const entry = await entryAt(this.#folder, path.split('/'));
+    const seen = this.#seen.get(path);
+    if (!entry.handle && seen) throw new Conflict(path);
+    if (entry.handle?.kind === 'file') {
+      const now = await seenOf(entry.handle);
+      if (!seen || now.size !== seen.size || now.lastModified !== seen.lastModified) throw new Conflict(path);
+    } else if (entry.handle) {
+      for await (const name of entry.handle.keys()) await this.#unchanged(`${path}/${name}`);
+    }
+    return entry;
   }
 
-  // Whether the file at `parts` is still what the page last saw of it.
-  async #unchanged(parts) {
-    const seen = this.#seen.get(parts.join('/'));
-    const folder = await folderAt(this.#folder, parts.slice(0, -1), false).catch(() => null);
-    const handle = await folder?.getFileHandle(parts.at(-1)).catch(() => null);
-    if (!handle) return !seen;
-    if (!seen) return false;
-    const now = await seenOf(handle);
-    return now.size === seen.size && now.lastModified === seen.lastModified;
+  async storeFile(path, data) {
+    await this.#unchanged(path);
+    const file = await writeFileAt(this.#folder, path.split('/'), data);
+    this.#seen.set(path, await seenOf(file));
   }
 
-  // Writes the machine's folder `root` back; resolves to the paths it
-  // refused because another program changed them (left as they are).
-  async update(FS, root) {
-    const listing = listingOf(FS, root);
-    const before = this.#listing ?? new Map();
-    const refused = [];
-    for (const [path, was] of before) {
-      const now = listing.get(path);
-      if (now && now.directory === was.directory) continue;
-      const parts = path.split('/');
-      if (!was.directory && !(await this.#unchanged(parts))) {
-        refused.push(path);
-        continue;
-      }
-      const parent = await folderAt(this.#folder, parts.slice(0, -1), false).catch(() => null);
-      await parent?.removeEntry(parts.at(-1), { recursive: true }).catch(() => {});
+  async renameEntry(from, to) {
+    const entry = await this.#unchanged(from);
+    if (!entry.handle) throw new Error(`${from} is not in the folder`);
+    if ((await entryAt(this.#folder, to.split('/'))).handle) throw new Conflict(to);
+    await moveEntry(this.#folder, entry.folder, entry.name, entry.handle, to.split('/'));
+    for (const [path] of [...this.#seen]) {
+      if (path !== from && !path.startsWith(`${from}/`)) continue;
+      const moved = to + path.slice(from.length);
       this.#seen.delete(path);
+      const { handle } = await entryAt(this.#folder, moved.split('/'));
+      this.#seen.set(moved, await seenOf(handle));
     }
-    for (const [path, now] of listing) {
-      const was = before.get(path);
-      if (was && was.directory === now.directory && was.id === now.id && was.mtime === now.mtime && was.size === now.size) {
-        continue;
-      }
-      const parts = path.split('/');
-      if (now.directory) {
-        await folderAt(this.#folder, parts, true);
-        continue;
-      }
-      if (!(await this.#unchanged(parts))) {
-        refused.push(path);
-        continue;
-      }
-      await writeFileAt(this.#folder, parts, FS.readFile(`${root}/${path}`));
-      const folder = await folderAt(this.#folder, parts.slice(0, -1), false);
-      this.#seen.set(path, await seenOf(await folder.getFileHandle(parts.at(-1))));
-    }
-    this.#listing = listing;
-    return refused;
+  }
+
+  async removeFile(path) {
+    const { folder, name, handle } = await this.#unchanged(path);
+    if (!handle) throw new Error(`${path} is not in the folder`);
+    await folder.removeEntry(name);
+    this.#seen.delete(path);
   }
 }
