@@ -139,6 +139,8 @@ std::string BouncingKeys(long keys) {
 // kProcessKeys keys beside icon_reads making the same opens, reads and
 // closes in the same order, each also run with no keys after Tab Tab; the
 // figures are the differences per key, so that start-up and exit drop out.
+// icon_reads also makes them as DOS does (dos_read_cpu): what of the key's
+// cost the host's kernel takes, and so what is left to the program.
 // The four runs alternate their order from iteration to iteration. CPU
 // time is the figure (the exit's wait for the kernel to drop inotify's
 // watches takes wall time only, and at random); wall time is beside it.
@@ -152,12 +154,18 @@ void BM_DownKeyProcess(benchmark::State& state) {
   const std::vector<std::string> reads = {ICON_READS_BINARY, directory, std::to_string(kIconCount),
                                           std::to_string(kProcessKeys)};
   const std::vector<std::string> noReads = {ICON_READS_BINARY, directory, std::to_string(kIconCount), "0"};
-  RunCost keyed, unkeyed, read, unread;
+  std::vector<std::string> dosReads = reads, dosNoReads = noReads;
+  dosReads.push_back("dos");
+  dosNoReads.push_back("dos");
+  RunCost keyed, unkeyed, read, unread, dosRead, dosUnread;
   bool forwards = true;
   for (auto _ : state) {
     bool ran = true;
     auto runGlyphary = [&] { ran = ran && AddRunCost(many, 3, keyed) && AddRunCost(none, 3, unkeyed); };
-    auto runReads = [&] { ran = ran && AddRunCost(reads, 0, read) && AddRunCost(noReads, 0, unread); };
+    auto runReads = [&] {
+      ran = ran && AddRunCost(reads, 0, read) && AddRunCost(noReads, 0, unread) && AddRunCost(dosReads, 0, dosRead) &&
+            AddRunCost(dosNoReads, 0, dosUnread);
+    };
     if (forwards) {
       runGlyphary();
       runReads();
@@ -175,6 +183,7 @@ void BM_DownKeyProcess(benchmark::State& state) {
   if (keys > 0) {
     state.counters["key_cpu"] = (keyed.cpu - unkeyed.cpu) / keys;
     state.counters["read_cpu"] = (read.cpu - unread.cpu) / keys;
+    state.counters["dos_read_cpu"] = (dosRead.cpu - dosUnread.cpu) / keys;
     state.counters["key_wall"] = (keyed.wall - unkeyed.wall) / keys;
     state.counters["read_wall"] = (read.wall - unread.wall) / keys;
   }
@@ -203,6 +212,33 @@ void BM_PeakResident(benchmark::State& state) {
   state.counters["hello_peak_kib"] = static_cast<double>(helloPeak);
 }
 BENCHMARK(BM_PeakResident)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same session started in a directory of 100,000 plain files (1,000
+// icons) and 10,000 subdirectories, beside `ls -l` of that directory: a
+// host program that lists every entry with its status. The trees of long
+// host names and of 8.3 names.
+void PeakBesideListing(benchmark::State& state, const BigTree& big) {
+  std::filesystem::path keys = ScratchFile("session.keys", "Tab Tab Down Down Down Tab Down Tab Down Down Tab");
+  std::vector<std::string> command = HeadlessGlyphary(big.drive, big.start, keys);
+  long peak = 0;
+  long listingPeak = 0;
+  for (auto _ : state) {
+    Peak session = PeakResident(command);
+    Peak listing = PeakResident({"/bin/ls", "-l", big.directory.string()});
+    if (session.status != 3 || listing.status != 0) {
+      state.SkipWithError("the session did not run to its last key, or ls failed");
+      break;
+    }
+    peak = std::max(peak, session.kib);
+    listingPeak = std::max(listingPeak, listing.kib);
+  }
+  state.counters["peak_kib"] = static_cast<double>(peak);
+  state.counters["ls_peak_kib"] = static_cast<double>(listingPeak);
+}
+void BM_PeakLongNames(benchmark::State& state) { PeakBesideListing(state, LongNamed(100000)); }
+BENCHMARK(BM_PeakLongNames)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_PeakShortNames(benchmark::State& state) { PeakBesideListing(state, Big(100000)); }
+BENCHMARK(BM_PeakShortNames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -52,6 +52,7 @@ def main():
     if process:
         ratio("Down key, whole processes, CPU per key / open+read+close", process["key_cpu"], process["read_cpu"], 1.5)
         ratio("  the same, wall time per key", process["key_wall"], process["read_wall"], None)
+        ratio("  the same / the reads as DOS makes them", process["key_cpu"], process["dos_read_cpu"], None)
     for benchmark, kind in (("BM_ScanDirectory", "entries"), ("BM_ScanLongNames", "long host names")):
         scans = {n: runs.get(f"{benchmark}/{n}/manual_time") for n in (1000, 10000)}
         if scans[10000]:
@@ -67,6 +68,17 @@ def main():
                          f"{growth:.2f}x", "< 2x (square: 10x)", growth < 2))
             rows.append(("  host listing per entry, the same", shown(host[10000]), shown(host[1000]),
                          f"{host[10000] / host[1000]:.2f}x", "", None))
+    many = runs.get("BM_ScanLongNames/100000/manual_time")
+    if many:
+        ratio("Entering + ScanDirectory, 110,000 long host names / readdir+stat+DOS attribute", seconds(many),
+              many["listing_time"], 1.5)
+    for benchmark, kind, limit in (("BM_PeakLongNames", "long host names", 1), ("BM_PeakShortNames", "8.3 names", None)):
+        peak = runs.get(f"{benchmark}/iterations:1")
+        if peak:
+            rows.append((f"Peak resident size, 110,000 {kind} / ls -l (KiB)", f"{peak['peak_kib']:.0f}",
+                         f"{peak['ls_peak_kib']:.0f}", f"{peak['peak_kib'] / peak['ls_peak_kib']:.2f}x",
+                         f"<= {limit}x" if limit else "report",
+                         peak["peak_kib"] <= limit * peak["ls_peak_kib"] if limit else None))
     start = runs.get("BM_StartUp")
     hello = runs.get("BM_StartHello")
     if start and hello:

@@ -13,7 +13,7 @@
 
 #include "bench_trees.h"
 #include "browser/scan.h"
-#include "palmtop/dos/dos_directory.h"
+#include "palmtop/dos/host_directory.h"
 #include "palmtop/frontend/session.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -105,7 +105,7 @@ BENCHMARK(BM_ScanDirectory)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchm
 
 // The same over long host names: DOS gives every entry a short name.
 void BM_ScanLongNames(benchmark::State& state) { ScanBench(state, LongNamed(static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_ScanLongNames)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLongNames)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench
