@@ -237,7 +237,7 @@ TEST(ShortNames, ThousandsReadAgainAfterChangesKeepTheirNamesAndGiveNoneTwice) {
   // A tenth leaves, as many newcomers join, and the host lists them in another order.
   std::vector<std::string> after;
   after.reserve(before.size());
-  for (int n = 0; n < 12000; ++n)
+  for (size_t n = 0; n < before.size(); ++n)
     after.push_back(n % 10 == 3 ? "new icon name " + std::to_string(n) + ".icn" : before[n]);
   std::shuffle(after.begin(), after.end(), std::mt19937(3));
   Listing second = Assign(given, after);
