@@ -76,9 +76,18 @@ idle="$(python3 -c "print(f'{100 * $used / (10 * $hertz):.2f}')")"
 
 missed=0
 printf '%-48s %-14s %s\n' "figure" "measured" "goal"
-verdict() { if [ "$1" = 1 ]; then echo met; else echo MISSED; missed=1; fi; }
+# row FIGURE MEASURED GOAL OK: a line of the table, "met" when OK is 1; a
+# goal missed makes the exit status 1 (so this runs in the script's own shell).
+row() {
+  local result=met
+  if [ "$4" != 1 ]; then
+    result=MISSED
+    missed=1
+  fi
+  printf '%-48s %-14s %-8s %s\n' "$1" "$2" "$3" "$result"
+}
 ok=$(python3 -c "print(1 if $used < 0.01 * 10 * $hertz else 0)")
-printf "%-48s %-14s %-8s %s\n" "CPU time while idle for 10 s" "$idle % ($used of $((10 * hertz)) ticks)" "< 1 %" "$(verdict "$ok")"
+row "CPU time while idle for 10 s" "$idle % ($used of $((10 * hertz)) ticks)" "< 1 %" "$ok"
 
 # key | what it does in the session: Tab Tab lead into the Files pane.
 keys=("Tab|the Quit button takes the focus" "Tab|into the Files pane" "Down|the bar moves" "Down|the bar moves"
@@ -87,13 +96,13 @@ keys=("Tab|the Quit button takes the focus" "Tab|into the Files pane" "Down|the 
 for step in "${keys[@]}"; do
   xdotool key "${step%%|*}"
   count_frames
-  printf '%-48s %-14s %-8s %s\n' "${step%%|*}: ${step#*|}" "$frames frame(s)" "1" "$(verdict $((frames == 1)))"
+  row "${step%%|*}: ${step#*|}" "$frames frame(s)" "1" $((frames == 1))
 done
 for _ in $(seq 7); do xdotool key Up; done  # back to the first icon
 count_frames
 xdotool key Up
 count_frames
-printf '%-48s %-14s %-8s %s\n' "Up on the first icon: nothing changes" "$frames frame(s)" "0" "$(verdict $((frames == 0)))"
+row "Up on the first icon: nothing changes" "$frames frame(s)" "0" $((frames == 0))
 
 xdotool key F10
 wait "$pid" || true
@@ -102,8 +111,7 @@ wait "$pid" || true
 read -r mine bound ratio <<<"$(python3 "$here/bench/first_frame.py" "$counter" 21 \
   -- "$glyphary" --no-config --drive "C=$work/icons" --start 'C:\ICONS' -- "$hello" 1280 400)"
 ok=$(python3 -c "print(1 if $ratio <= 1.5 else 0)")
-printf '%-48s %-14s %-8s %s\n' "Start-up to the first frame, beside hello_window" "${ratio}x ($mine / $bound ms)" \
-  "<= 1.5x" "$(verdict "$ok")"
+row "Start-up to the first frame, beside hello_window" "${ratio}x ($mine / $bound ms)" "<= 1.5x" "$ok"
 
 # The CPU time per key: 400 keys, Down and Up by turns, in five rounds; then
 # Shift, which Glyphary draws nothing for: what the key's events alone cost.
@@ -111,8 +119,7 @@ key_cpu() { python3 "$here/bench/key_cpu.py" 400 5 "$1" -- "$glyphary" --no-conf
   --start 'C:\ICONS' -- "$hello" 1280 400; }
 read -r mine bound ratio <<<"$(key_cpu Down,Up)"
 ok=$(python3 -c "print(1 if $ratio <= 0.5 else 0)")
-printf '%-48s %-14s %-8s %s\n' "CPU per key, beside hello_window's repaint" "${ratio}x ($mine / $bound us)" \
-  "<= 0.5x" "$(verdict "$ok")"
+row "CPU per key, beside hello_window's repaint" "${ratio}x ($mine / $bound us)" "<= 0.5x" "$ok"
 read -r mine bound ratio <<<"$(key_cpu Shift_L,Shift_L)"
 printf '%-48s %-14s %s\n' "  Shift (draws nothing), beside the same" "${ratio}x ($mine / $bound us)" "report"
 exit "$missed"

@@ -17,6 +17,7 @@
 #include "palmtop/programs/icon_editor.h"
 #include "palmtop/window/key_bar.h"
 #include "palmtop/window/window_audio.h"
+#include "palmtop/window/window_events.h"
 #include "palmtop/window/window_keys.h"
 #include "palmtop/window/window_lcd.h"
 #include "palmtop/window/window_x11.h"
@@ -103,6 +104,7 @@ class DesktopWindow {
   void videoModeSet(uint8_t mode) {
     if (mode == GraphicsEngine::kTextMode) {
       lcd_.close();
+      events_.attach(nullptr);
       return;
     }
     if (mode != GraphicsEngine::kGraphicsMode || lcd_.isOpen() || noWindow_) return;
@@ -130,7 +132,10 @@ class DesktopWindow {
         // SDL would otherwise bring up OpenGL (and on a machine without a
         // GPU a pool of render threads) only to copy it there.
         if (driver == "x11" || invisible) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (lcd_.open(machine_.graphics, scale_, fullScreen_, error)) return;
+        if (lcd_.open(machine_.graphics, scale_, fullScreen_, error)) {
+          events_.attach(lcd_.sdlWindow());
+          return;
+        }
       }
     }
     std::cerr << "glyphary: cannot open the window: " << error << "; run headless with --keys FILE\n";
@@ -145,14 +150,13 @@ class DesktopWindow {
       endNotices();
       lcd_.present(machine_.graphics);
       SDL_Event event;
-      int timeout = millisecondsToSleep();
-      if (timeout >= 0) {
-        if (!SDL_WaitEventTimeout(&event, timeout)) continue;
-      } else if (!SDL_WaitEvent(&event)) {
-        std::cerr << "glyphary: the window's events failed: " << SDL_GetError() << "\n";
-        return false;
+      switch (events_.next(event, millisecondsToSleep())) {
+        case WindowEvents::Result::kEvent: handle(event); break;
+        case WindowEvents::Result::kNone: break;
+        case WindowEvents::Result::kFailed:
+          std::cerr << "glyphary: the window's events failed: " << SDL_GetError() << "\n";
+          return false;
       }
-      handle(event);
     }
     return true;
   }
@@ -287,6 +291,7 @@ class DesktopWindow {
   std::string captureDirectory_;
   SdlLifetime sdl_;
   LcdWindow lcd_;
+  WindowEvents events_;
   KeyTranslator keys_;
   ToneOutput tones_;
   bool noWindow_ = false;  // mode 6 came but the window could not open

@@ -63,7 +63,7 @@ std::vector<KeyPair> KeyTranslator::translate(const SDL_Event& event) {
       // A character outside code page 437 has no key on the palmtop.
       std::string typed;
       if (Utf8ToCodePage437(event.text.text, typed)) {
-        for (unsigned char code : typed) keys.push_back(TypedCharacter(code));
+        for (char code : typed) keys.push_back(TypedCharacter(static_cast<unsigned char>(code)));
       }
       break;
     }

@@ -70,7 +70,7 @@ TEST(LayoutTest, BlocksAreNearestNeighbourAndWithinOnePixel) {
 // The pixels of a converted host row in `bytesPerPixel`-byte values.
 uint32_t PixelAt(const std::vector<uint8_t>& row, int bytesPerPixel, int column) {
   uint32_t value = 0;
-  std::memcpy(&value, &row[static_cast<size_t>(column * bytesPerPixel)], static_cast<size_t>(bytesPerPixel));
+  std::memcpy(&value, row.data() + column * bytesPerPixel, static_cast<size_t>(bytesPerPixel));
   return value;
 }
 

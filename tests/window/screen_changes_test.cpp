@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kBytesPerRow = 80, kRows = 200;
 
+// Where byte `byte` of row `row` lies in a screen's bytes.
+size_t At(int row, int byte) { return static_cast<size_t>(row) * kBytesPerRow + static_cast<size_t>(byte); }
+
 struct ChangesCase {
   const char* name;
   std::vector<std::pair<int, int>> changed;  // (row, byte)
@@ -26,7 +29,7 @@ class ChangesTest : public ::testing::TestWithParam<ChangesCase> {};
 
 TEST_P(ChangesTest, FindsTheRectangles) {
   std::vector<uint8_t> before(kBytesPerRow * kRows, 0x5A), now = before;
-  for (auto [row, byte] : GetParam().changed) now[static_cast<size_t>(row * kBytesPerRow + byte)] ^= 0x10;
+  for (auto [row, byte] : GetParam().changed) now[At(row, byte)] ^= 0x10;
   std::vector<ByteRect> changes{{1, 2, 3, 4}};  // what a last frame left
   FindChanges(before, now, kBytesPerRow, changes);
   EXPECT_EQ(changes, GetParam().expected);
@@ -64,10 +67,7 @@ TEST(ChangesTest, CoverEveryChangeTightlyAndStayFew) {
     FindChanges(before, now, kBytesPerRow, changes);
     SCOPED_TRACE(testing::Message() << "round " << round << ", " << count << " changes");
     ASSERT_LE(changes.size(), 32u);
-    auto changed = [&](int row, int byte) {
-      size_t at = static_cast<size_t>(row * kBytesPerRow + byte);
-      return before[at] != now[at];
-    };
+    auto changed = [&](int row, int byte) { return before[At(row, byte)] != now[At(row, byte)]; };
     auto covered = [&](int row, int byte) {
       for (const ByteRect& rect : changes) {
         if (row >= rect.top && row <= rect.bottom && byte >= rect.left && byte <= rect.right) return true;
