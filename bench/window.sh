@@ -23,14 +23,9 @@ if [ ! -x "$glyphary" ] || [ ! -f "$counter" ] || [ ! -x "$hello" ]; then
   exit 1
 fi
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/glyphary-window.XXXXXX")"
-pids=()
-# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck does not follow past the last exit
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../scripts/xvfb.sh
+source "$here/scripts/xvfb.sh"
+make_scratch glyphary-window
 python3 - "$work/icons/ICONS" <<'PY'
 import os, sys
 os.makedirs(sys.argv[1])
@@ -38,7 +33,6 @@ for n in range(100):
     open(f"{sys.argv[1]}/ICON{n:03d}.ICN", "wb").write(bytes([1, 0, 1, 0, 44, 0, 32, 0]) + bytes([n]) * 192)
 PY
 
-source "$here/scripts/xvfb.sh"
 start_xvfb 1600x800 || { echo "Xvfb did not start" >&2; exit 1; }
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
@@ -46,7 +40,7 @@ GLYPHARY_PRESENT_COUNT="$work/presents" LD_PRELOAD="$counter" \
   "$glyphary" --no-config --drive "C=$work/icons" --start 'C:\ICONS' >/dev/null 2>"$work/errors" &
 pid=$!
 pids+=("$pid")
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
+window="$(find_window 20)"
 [ -n "$window" ] || { cat "$work/errors" >&2; echo "no window appeared" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 
@@ -67,11 +61,10 @@ count_frames() {
 }
 count_frames  # the opening frames
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }  # user and system CPU time
 hertz="$(getconf CLK_TCK)"
-before="$(ticks)"
+before="$(cpu_ticks "$pid")"
 sleep 10
-used=$(($(ticks) - before))
+used=$(($(cpu_ticks "$pid") - before))
 idle="$(python3 -c "print(f'{100 * $used / (10 * $hertz):.2f}')")"
 
 missed=0

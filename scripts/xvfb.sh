@@ -1,13 +1,28 @@
 # shellcheck shell=bash
-# Sourced by the scripts that run the window: start_xvfb SIZE starts an Xvfb
-# screen of SIZE (e.g. 1600x800) on a free display of its own, adds its pid
-# to the caller's `pids` (which the caller kills on exit) and exports
-# DISPLAY. Xvfb writes its display number once it accepts clients; until
-# then, or if it never does, it is waited for 10 seconds. Needs `work`, the
-# caller's scratch directory. Status 1, with Xvfb's log on standard error,
-# when it does not start.
+# Sourced by the scripts that run the window (its tests and benchmarks):
+# a scratch directory cleared on exit, an Xvfb screen of its own, and the
+# window and its CPU time looked up.
+
+# make_scratch NAME: sets `work` to a new scratch directory under $TMPDIR
+# and `pids` to an empty list; when the script exits, each process in
+# `pids` is killed and the directory removed.
+make_scratch() {
+  work="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
+  pids=()
+  trap clear_scratch EXIT
+}
+# shellcheck disable=SC2317  # run by the EXIT trap
+clear_scratch() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+
+# start_xvfb SIZE starts an Xvfb screen of SIZE (e.g. 1600x800) on a free
+# display of its own, adds its pid to `pids` and exports DISPLAY. Xvfb
+# writes its display number once it accepts clients; until then, or if it
+# never does, it is waited for 10 seconds. Status 1, with Xvfb's log on
+# standard error, when it does not start.
 start_xvfb() {
-  # shellcheck disable=SC2154  # work is the caller's
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do
@@ -21,3 +36,13 @@ start_xvfb() {
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
 }
+
+# find_window SECONDS: the id of Glyphary's window once it is mapped, on
+# standard output; nothing when none appears within SECONDS.
+find_window() {
+  timeout "$1" xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1 || true
+}
+
+# cpu_ticks PID: the user and system CPU time the process has used, in
+# clock ticks (getconf CLK_TCK a second).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

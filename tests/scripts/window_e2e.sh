@@ -88,7 +88,6 @@ status=0
 "$glyphary" --drive "C=$work/headless" --keys "$work/keys" >/dev/null 2>"$work/errors" || status=$?
 [ "$status" -eq 0 ] || fail "the headless run ended with status $status"
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }  # user and system CPU time
 act() {  # act WINDOW ACTION: one action of the session's table
   local words
   read -r -a words <<<"$2"
@@ -124,9 +123,9 @@ echo "the window shows the headless screens at every check, also resized"
 
 # Waiting for a key, the process sleeps.
 hertz="$(getconf CLK_TCK)"
-before="$(ticks "$pid")"
+before="$(cpu_ticks "$pid")"
 sleep 3
-used=$(($(ticks "$pid") - before))
+used=$(($(cpu_ticks "$pid") - before))
 [ "$used" -le $((hertz * 3 / 50)) ] || fail "the idle window used $used of $((hertz * 3)) CPU ticks in 3 seconds"
 echo "idle for 3 s: $used CPU ticks"
 

@@ -165,7 +165,7 @@ class SoakWorld {
     // few icons and a subdirectory in E:\.
     int goodInRoot = 1 + pick(12);
     for (int n = 1; n <= goodInRoot; ++n) c_.file(name("G", n), icon());
-    c_.file("CUT.ICN", cut(static_cast<size_t>(1 + pick(199))));
+    c_.file("CUT.ICN", cut(1 + static_cast<size_t>(pick(199))));
     c_.file("EMPTY.ICN", {});
     c_.file("WIDE.ICN", header(0x30));
     c_.file("LONG.ICN", longer());
@@ -184,7 +184,7 @@ class SoakWorld {
     fs::create_symlink(outside_.path("SECRET.ICN"), c_.path("OUT.ICN"));
     fs::create_directory_symlink(outside_.root(), c_.path("OUTDIR"));
     eProtected_ = pick(4) == 0;
-    keys_ = KeyStream(random_).make(static_cast<size_t>(100 + pick(400)));
+    keys_ = KeyStream(random_).make(100 + static_cast<size_t>(pick(400)));
     // One run in three meets one failing DOS call.
     if (pick(3) == 0) {
       faultCall_ = static_cast<palmtop::DosCall>(pick(palmtop::kDosCallCount));

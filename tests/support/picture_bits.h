@@ -8,5 +8,6 @@
 
 // True for ink. `start`: where the rows begin in `bytes` (past a header).
 inline bool InkAt(const std::vector<uint8_t>& bytes, int bytesPerRow, int x, int y, size_t start = 0) {
-  return (bytes[start + static_cast<size_t>(y * bytesPerRow + x / 8)] >> (7 - x % 8)) & 1;
+  size_t at = start + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow) + static_cast<size_t>(x / 8);
+  return (bytes[at] >> (7 - x % 8)) & 1;
 }

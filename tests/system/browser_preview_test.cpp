@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
 // significant bit leftmost; the four bits beyond the width stay undrawn.
 TEST(BrowserPreview, DrawsTheIconPixelForPixel) {
   std::vector<uint8_t> icon = IconBytes();
-  for (int row = 0; row < 32; ++row) {
-    for (int byte = 0; byte < 6; ++byte)
-      icon[static_cast<size_t>(8 + row * 6 + byte)] = static_cast<uint8_t>(row * 37 + byte * 101 + 0x0F);
+  for (size_t row = 0; row < 32; ++row) {
+    for (size_t byte = 0; byte < 6; ++byte)
+      icon[8 + row * 6 + byte] = static_cast<uint8_t>(row * 37 + byte * 101 + 0x0F);
   }
   HostTree tree;
   tree.file("KNOWN.ICN", icon);

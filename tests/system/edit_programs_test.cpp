@@ -85,7 +85,7 @@ std::vector<uint8_t> IconWith(uint8_t rowByte, size_t offset, uint8_t value) {
 }
 
 // Byte offset of pixel row `y`, byte `column`.
-constexpr size_t Row(int y, int column = 0) { return static_cast<size_t>(8 + 6 * y + column); }
+constexpr size_t Row(size_t y, size_t column = 0) { return 8 + 6 * y + column; }
 
 TEST_F(BuiltInPrograms, RomDriveHoldsTheProfilesProgramsWriteProtected) {
   struct Case {

@@ -3,6 +3,10 @@
 # directory, Xvfb, and waiting on glyphary and its window. The caller sets
 # `glyphary` and `helpers` (tests/window) first.
 
+# shellcheck source=../../scripts/xvfb.sh
+# shellcheck disable=SC2154  # helpers is the caller's
+source "$helpers/../../scripts/xvfb.sh"
+
 skip() {
   echo "skipped: $*"
   exit 77
@@ -29,13 +33,7 @@ need_window_tools() {  # need_window_tools TOOL...: skips when one is missing
   [ "$status" -eq 0 ] || skip "this glyphary has no desktop window (built without SDL2)"
 }
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/glyphary-test.XXXXXX")"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_scratch glyphary-test
 fail() {
   {
     echo "FAIL: $*"
@@ -49,8 +47,6 @@ fail() {
 
 # start_display SIZE: an Xvfb screen of its own, for a window that sounds on no speaker.
 start_display() {
-  # shellcheck disable=SC2154  # helpers is the caller's
-  source "$helpers/../../scripts/xvfb.sh"
   start_xvfb "$1" || fail "Xvfb did not start"
   export SDL_VIDEODRIVER=x11
   export SDL_AUDIODRIVER=dummy  # no run sounds on a developer's speakers
@@ -85,7 +81,7 @@ wait_for_end() {  # wait_for_end PID: sets status to its exit status; $readiness
 }
 open_window() {  # open_window PID: the window's id once it is mapped
   local window
-  window="$(timeout "$readiness" xdotool search --sync --onlyvisible --name '^Glyphary$' | head -n1)" || true
+  window="$(find_window "$readiness")"
   [ -n "$window" ] || fail "no window appeared"
   alive "$1" || fail "glyphary ended instead of opening its window"
   xdotool windowfocus --sync "$window"
