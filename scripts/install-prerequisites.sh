@@ -17,8 +17,10 @@ if [ "${1:-test}" = test ]; then
              imagemagick shared-mime-info libglib2.0-bin fuse3 libfuse3-dev
              shellcheck clang-format clang-tidy clang libclang-rt-dev)
   # The page (scripts/web.sh) and its tests: emscripten, Chromium, and node
-  # with npm (a node installed otherwise, npm included, is kept).
-  packages+=(emscripten chromium)
+  # with npm (a node installed otherwise, npm included, is kept); and
+  # GoogleTest's sources, which the unit tests built as WebAssembly
+  # (scripts/wasm-tests.sh) compile with emscripten.
+  packages+=(emscripten chromium googletest)
   command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 

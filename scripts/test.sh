@@ -15,6 +15,9 @@ if command -v emcmake >/dev/null; then
 else
   echo "emscripten could not be installed: the page is not built, and web_page skips"
 fi
+# The virtual palmtop's unit tests as WebAssembly under node, on drives held
+# in memory (tests/wasm); without emscripten it says so and skips.
+bash "$here/scripts/wasm-tests.sh"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,

@@ -1,6 +1,7 @@
 #include "palmtop/dos/dos_time.h"
 
 #include <ctime>
+#include <limits>
 
 namespace palmtop {
 
@@ -33,8 +34,14 @@ struct tm LocalTime(time_t when) {
 }  // namespace
 
 DosTime PackedDosTime(int64_t unixSeconds) {
+  // Where time_t has 32 bits (WebAssembly), a time after January 2038 is
+  // taken 28 years back, where the calendar's weekdays and leap years are
+  // the same (to 2100), and its year moved on again.
+  constexpr int64_t kCalendarCycle = 28 * 365 * 86400 + 7 * 86400;
+  int cyclesBack = 0;
+  for (; unixSeconds > std::numeric_limits<time_t>::max(); ++cyclesBack) unixSeconds -= kCalendarCycle;
   struct tm local = LocalTime(static_cast<time_t>(unixSeconds));
-  int year = local.tm_year + 1900;
+  int year = local.tm_year + 1900 + 28 * cyclesBack;
   if (year < 1980) return {0, (1 << 5) | 1};
   if (year > 2107) {
     return {static_cast<uint16_t>((23 << 11) | (59 << 5) | 29), static_cast<uint16_t>((127 << 9) | (12 << 5) | 31)};

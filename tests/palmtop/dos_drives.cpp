@@ -34,7 +34,7 @@ bool TestDrive::file(const std::string& path, const std::vector<uint8_t>& bytes,
   if (!onHost()) return memory_->addFile(path, bytes, when, static_cast<uint8_t>(attributes | kAttrArchive));
   fs::path file = tree_.file("drive/" + path, bytes);
   if (modified) {
-    struct timespec times[2] = {{*modified, 0}, {*modified, 0}};
+    struct timespec times[2] = {{static_cast<time_t>(*modified), 0}, {static_cast<time_t>(*modified), 0}};
     EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   }
   if ((attributes & (kAttrHidden | kAttrSystem)) != 0) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_tree.h"
 #include "palmtop/machine/machine.h"
 
 struct GlypharyRun {
@@ -29,26 +30,6 @@ struct GlypharyRun {
 // set up and before the program starts (to plan DOS faults, for example).
 GlypharyRun RunGlyphary(const std::vector<std::string>& arguments, const std::string& keys,
                         const std::function<void(palmtop::Machine&)>& prepare = nullptr);
-
-// A temporary host directory tree, removed when the test ends.
-class HostTree {
- public:
-  HostTree();
-  ~HostTree();
-  HostTree(const HostTree&) = delete;
-  HostTree& operator=(const HostTree&) = delete;
-
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path path(const std::string& relative) const { return root_ / relative; }
-  // Creates a file (and its parent directories) with the given bytes.
-  std::filesystem::path file(const std::string& relative, const std::vector<uint8_t>& bytes) const;
-  std::filesystem::path directory(const std::string& relative) const;
-  std::vector<uint8_t> read(const std::string& relative) const;
-  bool exists(const std::string& relative) const;
-
- private:
-  std::filesystem::path root_;
-};
 
 // A valid 200-byte icon whose picture rows are all `rowByte` in every byte.
 std::vector<uint8_t> IconBytes(uint8_t rowByte = 0xAA);
