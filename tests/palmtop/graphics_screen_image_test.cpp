@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "host_reads.h"
 #include "palmtop/graphics/screen_image.h"
 
 namespace palmtop {
@@ -124,9 +124,7 @@ TEST(ScreenImage, ScreenPngIsCompressedAndReadsBackPixelForPixel) {
 
   std::filesystem::path path = TempPath("screen.PNG");
   ASSERT_TRUE(WriteScreenImage(g, path.string()));
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, bytes);
+  EXPECT_EQ(ReadHostFile(path), bytes);
   std::filesystem::remove(path);
 }
 
