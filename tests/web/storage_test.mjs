@@ -154,3 +154,36 @@ test('a drive kept in the browser takes each change as it comes, and is found ag
     afterThePack: { ...tree, 'A.ICN': 'a3' },
   });
 });
+
+test('a kept drive loads from either pack, is kept anew where OPFS lost it, and once forgotten is found no more', async () => {
+  const steps = await page.evaluate(async () => {
+    const { KeptDrive } = await import('./storage.js');
+    const top = await (await navigator.storage.getDirectory()).getDirectoryHandle('glyphary');
+    const names = async () => {
+      const all = [];
+      for await (const name of top.keys()) if (name.startsWith('L')) all.push(name);
+      return all.sort();
+    };
+    const paths = (entries) => entries?.map((entry) => entry.path.join('/')) ?? null;
+    const quickPack = () => localStorage.getItem('glyphary-pack-L') !== null;
+    await (await KeptDrive.open('L')).replace([{ path: ['A.ICN'], directory: false, data: new Uint8Array([0, 0xff]) }]);
+    localStorage.removeItem('glyphary-pack-L');
+    const fromOpfsPack = [paths(await (await KeptDrive.open('L')).load()), quickPack()];
+    for (const name of await names()) await top.removeEntry(name, { recursive: true });
+    const lost = await KeptDrive.open('L');
+    const fromQuickPack = (await lost.load())[0].data;
+    await lost.storeFile('B.ICN', new Uint8Array([1]));
+    const keptAnew = [await names(), quickPack()];
+    const reloaded = paths(await (await KeptDrive.open('L')).load()).sort();
+    await (await KeptDrive.open('L')).forget();
+    const forgotten = [paths(await (await KeptDrive.open('L')).load()), await names(), quickPack()];
+    return { fromOpfsPack, fromQuickPack: [...fromQuickPack], keptAnew, reloaded, forgotten };
+  });
+  assert.deepEqual(steps, {
+    fromOpfsPack: [['A.ICN'], true],
+    fromQuickPack: [0, 0xff],
+    keptAnew: [['L', 'L.1'], false],
+    reloaded: ['A.ICN', 'B.ICN'],
+    forgotten: [null, [], false],
+  });
+});

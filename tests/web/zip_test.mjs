@@ -41,13 +41,13 @@ test('what writeZip writes, readZip reads back the same', async () => {
   const tree = [
     { path: ['EMPTY'], directory: true },
     { path: ['ICONS'], directory: true },
-    { path: ['ICONS', 'A.ICN'], directory: false, data: icon },
-    { path: ['\u00e9t\u00e9.icn'], directory: false, data: new Uint8Array(0) },
+    { path: ['ICONS', 'A.ICN'], directory: false, data: icon, modified: new Date(2024, 2, 5, 13, 45, 58) },
+    { path: ['\u00e9t\u00e9.icn'], directory: false, data: new Uint8Array(0), modified: new Date(1999, 11, 31, 23, 59, 58) },
   ];
   const back = await readZip(writeZip(tree));
   assert.deepEqual(
-    back.map((e) => [e.path, e.directory, e.data]),
-    tree.map((e) => [e.path, e.directory, e.data]),
+    back.map((e) => [e.path, e.directory, e.data, e.modified]),
+    tree.map((e) => [e.path, e.directory, e.data, e.modified]),
   );
 });
 

@@ -34,11 +34,9 @@ const imageWords = new Uint32Array(image.data.buffer);
 const message = document.getElementById('message');
 const powerButton = document.getElementById('power');
 
-// The program, compiled once, while the page loads, for every power-on
-// (from the bytes whole where the server does not say application/wasm);
-// glyphary.js, which runs it, loads beside the page.
-const program = WebAssembly.compileStreaming(fetch('glyphary.wasm')).catch(async () =>
-  WebAssembly.compile(await (await fetch('glyphary.wasm')).arrayBuffer()));
+// The program, compiled as the page loads (index.html); glyphary.js,
+// which runs it, loads beside the page.
+const program = window.glypharyProgram;
 const programScript = window.Glyphary ? Promise.resolve() : new Promise((resolve) => {
   document.getElementById('program').addEventListener('load', resolve);
 });
@@ -323,14 +321,14 @@ async function openFolder(letter) {
   }
   const drive = newDrive(letter, entries, store, `the folder ${folder.name}`);
   if (!(await changeDrive(letter, drive))) return;
-  await (await KeptDrive.open(letter).catch(() => null))?.forget();
+  await (await KeptDrive.open(letter))?.forget().catch(() => {});
   setKept(letter, true);
   say(`The folder ${folder.name} is drive ${letter}:.`);
 }
 
 async function removeDrive(letter) {
   if (!(await changeDrive(letter, null))) return;
-  await (await KeptDrive.open(letter).catch(() => null))?.forget();
+  await (await KeptDrive.open(letter))?.forget().catch(() => {});
   setKept(letter, true);
   say(`Drive ${letter}: is removed.`);
 }

@@ -12,13 +12,56 @@
 // drive; changes go into the named generation file by file. Beside the
 // generation, once changes have settled, the drive is packed whole into
 // one zip ("C.3.zip"), which a load reads at once instead of file by file;
-// the first change after it removes it before anything else. Persistence
-// is asked for (navigator.storage.persist()), without which the browser
-// may evict the drive under storage pressure.
+// where it fits, the pack is also kept in local storage, which a page load
+// reads without waiting for OPFS to open (that takes the most of a load's
+// time); its generation named with it, so that a pack whose drive OPFS no
+// longer holds (OPFS cleared on its own) keeps the drive anew. Local
+// storage also names the letters whose drive OPFS may hold, so that a load
+// finds the others missing at once. The first change after a pack removes
+// both packs before anything else. Persistence is asked for
+// (navigator.storage.persist()), without which the browser may evict the
+// drive under storage pressure.
 //
 // FolderDrive: a real local folder the user opened (File System Access).
 
 import { readZip, writeZip } from './zip.js';
+
+const kMostQuickPackBytes = 1 << 20; // a pack larger than this stays in OPFS alone
+const quickPackKey = (letter) => `glyphary-pack-${letter}`; // localStorage: "generation bytes", a char a byte
+
+function readQuickPack(letter) {
+  const text = localStorage.getItem(quickPackKey(letter));
+  const space = text?.indexOf(' ') ?? -1;
+  if (space < 0) return null;
+  const bytes = new Uint8Array(text.length - space - 1);
+  for (let at = 0; at < bytes.length; at++) bytes[at] = text.charCodeAt(space + 1 + at);
+  return { generation: Number(text.slice(0, space)), bytes };
+}
+
+function writeQuickPack(letter, generation, bytes) {
+  if (bytes.length > kMostQuickPackBytes) return;
+  let text = `${generation} `;
+  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  try {
+    localStorage.setItem(quickPackKey(letter), text);
+  } catch {
+    // no room: the pack in OPFS still serves, later in the load
+  }
+}
+
+function removeQuickPack(letter) {
+  localStorage.removeItem(quickPackKey(letter));
+}
+
+// The letters whose drive OPFS may hold (a letter is named before its drive is and left out once it is gone);
+// nothing where a page that did not note them kept the drives.
+const kKeptLetters = 'glyphary-kept';
+const keptLetters = () => localStorage.getItem(kKeptLetters);
+
+function noteKept(letter, kept) {
+  const others = (keptLetters() ?? '').replace(letter, '');
+  localStorage.setItem(kKeptLetters, kept ? others + letter : others);
+}
 
 // A change refused because another program changed the file meanwhile.
 export class Conflict extends Error {
@@ -116,7 +159,7 @@ async function entriesOf(top) {
 }
 
 export class KeptDrive {
-  #top;
+  #top; // a promise of the OPFS folder of every kept drive
   #letter;
   #generation = 0;
   #packed = false; // whether the pack holds the drive as it is
@@ -127,59 +170,71 @@ export class KeptDrive {
     this.#letter = letter;
   }
 
-  // The drive `letter` in OPFS; nothing where the browser has no OPFS.
+  // The drive `letter` in OPFS, opened in the background (a store whose
+  // OPFS fails to open refuses each use); nothing where the browser has no OPFS.
   static async open(letter) {
     if (!navigator.storage?.getDirectory) return null;
     navigator.storage.persist?.().catch(() => false);
-    const top = await (await navigator.storage.getDirectory()).getDirectoryHandle('glyphary', { create: true });
+    const top = navigator.storage.getDirectory().then((root) => root.getDirectoryHandle('glyphary', { create: true }));
+    top.catch(() => {}); // refused where used
     return new KeptDrive(top, letter);
   }
 
   // The kept drive's entries; nothing when none is kept.
   async load() {
-    const current = await readText(this.#top, this.#letter);
+    const noted = keptLetters();
+    if (noted !== null && !noted.includes(this.#letter)) return null;
+    const quick = readQuickPack(this.#letter);
+    const quickEntries = quick && (await readZip(quick.bytes).catch(() => null));
+    if (quickEntries) {
+      this.#generation = quick.generation;
+      this.#packed = true;
+      this.#inTurn(async () => {
+        if ((await readText(await this.#top, this.#letter)) === String(quick.generation)) return;
+        await this.#keepWhole(quickEntries);
+        await this.#packNow(quickEntries);
+      }).catch(() => {}); // where OPFS refuses it, it refuses the changes after it too
+      return quickEntries;
+    }
+    const top = await this.#top;
+    const current = await readText(top, this.#letter);
+    if (noted === null) noteKept(this.#letter, current !== null);
     if (current === null) return null;
     this.#generation = Number(current);
-    const pack = await this.#top.getFileHandle(this.#packName()).catch(() => null);
-    const packed = pack && (await readZip(new Uint8Array(await (await pack.getFile()).arrayBuffer())).catch(() => null));
+    const pack = await top.getFileHandle(this.#packName()).catch(() => null);
+    const bytes = pack && new Uint8Array(await (await pack.getFile()).arrayBuffer());
+    const packed = pack && (await readZip(bytes).catch(() => null));
     if (packed) {
       this.#packed = true;
+      writeQuickPack(this.#letter, this.#generation, bytes);
       return packed;
     }
-    if (pack) await this.#top.removeEntry(this.#packName()).catch(() => {});
+    if (pack) await top.removeEntry(this.#packName()).catch(() => {});
     return entriesOf(await this.#folder());
   }
 
   // Keeps `entries` as the whole drive, in place of what was kept.
   async replace(entries) {
-    const before = await readText(this.#top, this.#letter);
-    const generation = (Number(before) || 0) + 1;
-    const name = `${this.#letter}.${generation}`;
-    await this.#top.removeEntry(name, { recursive: true }).catch(() => {});
-    const folder = await this.#top.getDirectoryHandle(name, { create: true });
-    for (const entry of entries) if (entry.directory) await folderAt(folder, entry.path, true);
-    await Promise.all(entries.filter((entry) => !entry.directory).map((entry) => writeFileAt(folder, entry.path, entry.data)));
-    await writeFileAt(this.#top, [this.#letter], String(generation));
-    if (before !== null) await this.#removeGeneration(before);
-    this.#generation = generation;
-    this.#packed = false;
+    await this.#keepWhole(entries);
     await this.pack(entries);
   }
 
   // Keeps the drive no more.
   async forget() {
-    const current = await readText(this.#top, this.#letter);
-    await this.#top.removeEntry(this.#letter).catch(() => {});
+    removeQuickPack(this.#letter);
+    const top = await this.#top;
+    const current = await readText(top, this.#letter);
+    await top.removeEntry(this.#letter).catch(() => {});
     if (current !== null) await this.#removeGeneration(current);
+    noteKept(this.#letter, false);
   }
 
   // Packs `entries`, the drive as it is now, into one file for the next
   // load; nothing once another drive has replaced it.
   pack(entries) {
     return this.#inTurn(async () => {
-      if (this.#packed || (await readText(this.#top, this.#letter)) !== String(this.#generation)) return;
-      await writeFileAt(this.#top, [this.#packName()], writeZip(entries));
-      this.#packed = true;
+      if (this.#packed || (await readText(await this.#top, this.#letter)) !== String(this.#generation)) return;
+      await this.#packNow(entries);
     });
   }
 
@@ -203,8 +258,33 @@ export class KeptDrive {
     });
   }
 
-  #folder() {
-    return this.#top.getDirectoryHandle(`${this.#letter}.${this.#generation}`);
+  // `entries` as the drive's next generation, named once whole; unpacked.
+  async #keepWhole(entries) {
+    removeQuickPack(this.#letter);
+    const top = await this.#top;
+    const before = await readText(top, this.#letter);
+    const generation = (Number(before) || 0) + 1;
+    const name = `${this.#letter}.${generation}`;
+    await top.removeEntry(name, { recursive: true }).catch(() => {});
+    noteKept(this.#letter, true);
+    const folder = await top.getDirectoryHandle(name, { create: true });
+    for (const entry of entries) if (entry.directory) await folderAt(folder, entry.path, true);
+    await Promise.all(entries.filter((entry) => !entry.directory).map((entry) => writeFileAt(folder, entry.path, entry.data)));
+    await writeFileAt(top, [this.#letter], String(generation));
+    if (before !== null) await this.#removeGeneration(before);
+    this.#generation = generation;
+    this.#packed = false;
+  }
+
+  async #packNow(entries) {
+    const bytes = writeZip(entries);
+    await writeFileAt(await this.#top, [this.#packName()], bytes);
+    writeQuickPack(this.#letter, this.#generation, bytes);
+    this.#packed = true;
+  }
+
+  async #folder() {
+    return (await this.#top).getDirectoryHandle(`${this.#letter}.${this.#generation}`);
   }
 
   #packName() {
@@ -212,8 +292,9 @@ export class KeptDrive {
   }
 
   async #removeGeneration(generation) {
-    await this.#top.removeEntry(`${this.#letter}.${generation}`, { recursive: true }).catch(() => {});
-    await this.#top.removeEntry(`${this.#letter}.${generation}.zip`).catch(() => {});
+    const top = await this.#top;
+    await top.removeEntry(`${this.#letter}.${generation}`, { recursive: true }).catch(() => {});
+    await top.removeEntry(`${this.#letter}.${generation}.zip`).catch(() => {});
   }
 
   #inTurn(work) {
@@ -226,7 +307,8 @@ export class KeptDrive {
   #change(work) {
     return this.#inTurn(async () => {
       if (this.#packed) {
-        await this.#top.removeEntry(this.#packName()).catch((error) => {
+        removeQuickPack(this.#letter);
+        await (await this.#top).removeEntry(this.#packName()).catch((error) => {
           if (error.name !== 'NotFoundError') throw error;
         });
         this.#packed = false;

@@ -134,6 +134,7 @@ export async function readZip(bytes) {
     if (at + 46 > end || u32(at) !== kCentralEntry) throw new ZipError('a damaged zip (its central directory is cut short)');
     const flags = u16(at + 8);
     const method = u16(at + 10);
+    const modified = dateOfDosTime(u16(at + 12), u16(at + 14));
     const crc = u32(at + 16);
     const compressedSize = u32(at + 20);
     const size = u32(at + 24);
@@ -171,7 +172,7 @@ export async function readZip(bytes) {
     explicit.add(parts.join('/'));
     total += size;
     if (total > kMostBytes) throw new ZipError(`entry ${shown}: the files inflate to more than ${kMostBytes >> 20} MiB`);
-    entries.push({ path: parts, directory, shown, method, crc, compressedSize, size, localStart });
+    entries.push({ path: parts, directory, modified, shown, method, crc, compressedSize, size, localStart });
   }
 
   for (const entry of entries) {
@@ -196,7 +197,12 @@ export async function readZip(bytes) {
   for (let i = 1; i < ranges.length; i++) {
     if (ranges[i][0] < ranges[i - 1][1]) throw new ZipError(`entry ${ranges[i][2]}: its data overlaps another entry's`);
   }
-  return entries.map(({ path, directory, data }) => ({ path, directory, data }));
+  return entries.map(({ path, directory, data, modified }) => (directory ? { path, directory } : { path, directory, data, modified }));
+}
+
+// A zip entry's time of last change (local time, two-second steps).
+function dateOfDosTime(time, date) {
+  return new Date(1980 + (date >> 9), ((date >> 5) & 15) - 1, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
 }
 
 function dosTimeOf(date) {
