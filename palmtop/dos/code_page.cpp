@@ -87,8 +87,12 @@ std::string Utf8ToCodePage437Replacing(std::string_view utf8, char standIn) {
 
 void Utf8ToCodePage437Replacing(std::string_view utf8, char standIn, std::string& codePage437) {
   for (size_t at = 0; at < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
-      codePage437 += utf8[at++];
+    // ASCII is itself in code page 437: a run of it goes over at once.
+    size_t ascii = at;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii > at) {
+      codePage437.append(utf8.substr(at, ascii - at));
+      at = ascii;
       continue;
     }
     char32_t codePoint = 0;

@@ -1,6 +1,7 @@
 #include "palmtop/dos/dos_directory.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "palmtop/dos/dos_names.h"
@@ -18,7 +19,7 @@ void SetPackedTime(int64_t modified, DosLook& look) {
 }
 
 // What DOS shows of an entry the backend looked at.
-DosLook LookOf(const std::string& hostName, const StoredLook& stored) {
+DosLook LookOf(std::string_view hostName, const StoredLook& stored) {
   DosLook look;
   look.attributes = stored.attributes;
   if ((stored.attributes & kAttrDirectory) == 0) {
@@ -32,17 +33,6 @@ DosLook LookOf(const std::string& hostName, const StoredLook& stored) {
 
 }  // namespace
 
-DosDirectory::NameKey DosDirectory::KeyOf(const std::string& dosName) {
-  unsigned char bytes[16] = {};
-  std::copy_n(dosName.data(), std::min(dosName.size(), sizeof bytes), bytes);
-  NameKey key{0, 0};
-  for (size_t at = 0; at < 8; ++at) {
-    key.first = (key.first << 8) | bytes[at];
-    key.second = (key.second << 8) | bytes[8 + at];
-  }
-  return key;
-}
-
 bool DosLook::isDirectory() const { return (attributes & kAttrDirectory) != 0; }
 bool DosLook::isReadOnly() const { return (attributes & kAttrReadOnly) != 0; }
 
@@ -55,39 +45,34 @@ DosDirectory::DosDirectory(std::unique_ptr<DriveDirectory> stored, std::string p
 std::shared_ptr<DosDirectory> DosDirectory::Read(std::unique_ptr<DriveDirectory> opened, const std::string& path,
                                                  bool keepsWhatItSees, NamesGivenByDirectory& namesGiven) {
   std::shared_ptr<DosDirectory> directory(new DosDirectory(std::move(opened), path, keepsWhatItSees));
-  std::vector<std::string> hostNames;
-  if (!directory->stored_->listNames(hostNames)) return nullptr;
+  auto hostNames = std::make_shared<HostNameList>();
+  if (!directory->stored_->listNames(*hostNames)) return nullptr;
 
   NamesGiven& given = namesGiven[directory->identity_];
-  std::vector<std::string> dosNames = given.assign(hostNames);
+  std::vector<PackedName> dosNames = given.assign(hostNames);
   if (given.empty()) namesGiven.erase(directory->identity_);
 
   // In the order of the DOS names, each of them one entry's.
-  struct Listed {
-    NameKey key;
-    uint32_t at;
-  };
-  std::vector<Listed> order;
+  std::vector<uint32_t> order;
   order.reserve(dosNames.size());
-  for (size_t at = 0; at < dosNames.size(); ++at) {
-    if (!dosNames[at].empty()) order.push_back({KeyOf(dosNames[at]), static_cast<uint32_t>(at)});
+  for (uint32_t at = 0; at < dosNames.size(); ++at) {
+    if (dosNames[at] != PackedName{}) order.push_back(at);
   }
-  std::sort(order.begin(), order.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
-
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return PackedBefore(dosNames[a], dosNames[b]); });
   std::vector<Name>& names = directory->names_;
   names.reserve(order.size());
-  for (const Listed& next : order) {
-    std::string& dosName = dosNames[next.at];
-    NamePattern fields = NameFieldsOf(dosName);
-    names.push_back(Name{std::move(dosName), next.key, fields, std::move(hostNames[next.at]), {}});
-  }
+  for (uint32_t at : order) names.push_back(Name{dosNames[at], at, {}});
+  directory->hostNames_ = std::move(hostNames);
   return directory;
 }
 
 size_t DosDirectory::find(const std::string& dosName) const {
-  auto at = std::lower_bound(names_.begin(), names_.end(), KeyOf(dosName),
-                             [](const Name& name, const NameKey& wanted) { return name.key < wanted; });
-  return at != names_.end() && at->dosName == dosName ? static_cast<size_t>(at - names_.begin()) : kNotFound;
+  if (dosName.empty() || dosName.size() > PackedName().size()) return kNotFound;
+  PackedName wanted = PackedNameOf(dosName);
+  auto at = std::lower_bound(names_.begin(), names_.end(), wanted,
+                             [](const Name& name, const PackedName& key) { return PackedBefore(name.dosName, key); });
+  return at != names_.end() && SamePackedName(at->dosName, wanted) ? static_cast<size_t>(at - names_.begin())
+                                                                   : kNotFound;
 }
 
 DosDirectory::Seen DosDirectory::see(size_t index, bool fresh, Sight& sight, std::optional<std::string>* target) const {
@@ -97,12 +82,13 @@ DosDirectory::Seen DosDirectory::see(size_t index, bool fresh, Sight& sight, std
     sight = name.sight;  // kept: no link
     return sight.kind == Sight::Kind::Seen ? Seen::Entry : Seen::Nothing;
   }
-  sight = Sight{Sight::Kind::Nothing, now, {}, {}};
-  StoredLook stored = stored_->look(name.hostName);
+  sight = Sight{now, {}, {}, Sight::Kind::Nothing};
+  lookedAt_ = (*hostNames_)[name.hostName];
+  StoredLook stored = stored_->look(lookedAt_);
   if (stored.kind == StoredLook::Kind::Failure) return Seen::Failure;
   bool visible = stored.kind == StoredLook::Kind::Entry;
   if (visible) {
-    sight = Sight{Sight::Kind::Seen, now, LookOf(name.hostName, stored), stored.identity};
+    sight = Sight{now, stored.identity, LookOf(lookedAt_, stored), Sight::Kind::Seen};
     if (target) *target = std::move(stored.target);
   }
   if (keepsWhatItSees_ && stored.keepable) name.sight = sight;
@@ -127,8 +113,8 @@ std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh, Seen* seen
   if (found != Seen::Entry) return std::nullopt;
   DosEntry entry;
   static_cast<DosLook&>(entry) = sight.look;
-  entry.name = names_[index].dosName;
-  entry.hostName = names_[index].hostName;
+  entry.name = name(index);
+  entry.hostName = (*hostNames_)[names_[index].hostName];
   entry.path = pathOf(entry.hostName);
   entry.target = std::move(target);
   entry.identity = sight.identity;

@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "palmtop/dos/dos_names.h"
 #include "palmtop/dos/drive_backend.h"
 #include "palmtop/dos/files_shown.h"
+#include "palmtop/dos/host_names.h"
 #include "palmtop/dos/short_names.h"
 
 namespace palmtop {
@@ -77,9 +77,9 @@ class DosDirectory {
   // The directory open in its backend, for the calls on its entries.
   const DriveDirectory& stored() const { return *stored_; }
   size_t size() const { return names_.size(); }
-  const std::string& name(size_t index) const { return names_[index].dosName; }
+  std::string name(size_t index) const { return UnpackedName(names_[index].dosName); }
   // The name in the 11-character form that search patterns compare.
-  const NamePattern& fields(size_t index) const { return names_[index].fields; }
+  NamePattern fields(size_t index) const { return NameFieldsOf(names_[index].dosName); }
   // The index of a DOS name, or kNotFound.
   size_t find(const std::string& dosName) const;
   // What DOS sees under the name at `index`, and which file it is.
@@ -97,22 +97,17 @@ class DosDirectory {
   bool kept() const { return keepsWhatItSees_; }
 
  private:
+  // What was seen of an entry: one for each, so its fields go in the order
+  // that leaves no gaps.
   struct Sight {
-    enum class Kind : uint8_t { Unseen, Seen, Nothing } kind = Kind::Unseen;
     std::chrono::steady_clock::time_point when;
-    DosLook look;
     FileIdentity identity;
+    DosLook look;
+    enum class Kind : uint8_t { Unseen, Seen, Nothing } kind = Kind::Unseen;
   };
-  // A DOS name as two words that compare as the name does: its bytes
-  // big-endian, padded with zeros (a DOS name has at most 12).
-  using NameKey = std::pair<uint64_t, uint64_t>;
-  static NameKey KeyOf(const std::string& dosName);
-
   struct Name {
-    std::string dosName;
-    NameKey key;
-    NamePattern fields;
-    std::string hostName;
+    PackedName dosName;
+    uint32_t hostName;  // its index in hostNames_
     Sight sight;
   };
 
@@ -126,7 +121,9 @@ class DosDirectory {
   std::string path_;
   DirectoryIdentity identity_{};
   bool keepsWhatItSees_;
+  std::shared_ptr<const HostNameList> hostNames_;
   mutable std::vector<Name> names_;
+  mutable std::string lookedAt_;  // the host name of the entry being looked at, for the backend's call
 };
 
 // A directory as its own "." or ".." entry.

@@ -210,7 +210,8 @@ uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
   uint32_t position = 0;
   DosLook look;
   FileIdentity identity;
-  if (uint16_t error = nextMatch(*slot, next, position, look, identity)) {
+  uint32_t from = next == slot->passedFrom ? slot->passedTo : next;
+  if (uint16_t error = nextMatch(*slot, from, position, look, identity)) {
     // A failure ends nothing: the next call tries the entry again.
     if (error == kDosNoMoreFiles) *slot = LiveSearch{};
     return error;
@@ -221,7 +222,7 @@ uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
 
 void DosFileSystem::showMatch(LiveSearch& search, uint32_t position, const DosLook& look, const FileIdentity& identity,
                               DosSearchRecord& record) const {
-  const std::string& name = nameAt(search, position);
+  std::string name = nameAt(search, position);
   if (position >= search.dots.size() && !look.isDirectory()) {
     shown_.remember(search.contents->identity(), name, identity);
   }
@@ -230,13 +231,20 @@ void DosFileSystem::showMatch(LiveSearch& search, uint32_t position, const DosLo
   uint32_t after = 0;
   DosLook ahead;
   FileIdentity aheadIdentity;
-  if (nextMatch(search, position + 1, after, ahead, aheadIdentity) == kDosNoMoreFiles) search = LiveSearch{};
+  uint32_t missedTo = 0;
+  if (nextMatch(search, position + 1, after, ahead, aheadIdentity, &missedTo) == kDosNoMoreFiles) {
+    search = LiveSearch{};
+    return;
+  }
+  search.passedFrom = position + 1;
+  search.passedTo = missedTo;
 }
 
 uint16_t DosFileSystem::nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look,
-                                  FileIdentity& identity) const {
+                                  FileIdentity& identity, uint32_t* missedTo) const {
   uint32_t dots = static_cast<uint32_t>(search.dots.size());
   uint32_t end = dots + static_cast<uint32_t>(search.contents->size());
+  if (missedTo) *missedTo = from;
   for (position = from; position < end; ++position) {
     if (position < dots) {
       look = search.dots[position];
@@ -246,7 +254,10 @@ uint16_t DosFileSystem::nextMatch(const LiveSearch& search, uint32_t from, uint3
       continue;
     }
     size_t index = position - dots;
-    if (!MatchesFields(search.pattern, search.contents->fields(index))) continue;
+    if (!MatchesFields(search.pattern, search.contents->fields(index))) {
+      if (missedTo && *missedTo == position) *missedTo = position + 1;
+      continue;
+    }
     DosDirectory::Seen seen = search.contents->look(index, look, identity);
     if (seen == DosDirectory::Seen::Failure) return kDosAccessDenied;
     if (seen == DosDirectory::Seen::Entry && MaskAdmits(look.attributes, search.attributes)) return 0;
@@ -254,7 +265,7 @@ uint16_t DosFileSystem::nextMatch(const LiveSearch& search, uint32_t from, uint3
   return kDosNoMoreFiles;
 }
 
-const std::string& DosFileSystem::nameAt(const LiveSearch& search, uint32_t position) const {
+std::string DosFileSystem::nameAt(const LiveSearch& search, uint32_t position) const {
   if (position < search.dots.size()) return search.dots[position].name;
   return search.contents->name(position - search.dots.size());
 }

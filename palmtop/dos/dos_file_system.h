@@ -178,6 +178,11 @@ class DosFileSystem {
     std::shared_ptr<const DosDirectory> contents;
     NamePattern pattern{};
     uint16_t attributes = 0;
+    // The names from passedFrom up to passedTo miss the pattern, as the
+    // look ahead after the last match found: the names are the search's
+    // own, so the next call starts past them.
+    uint32_t passedFrom = 0;
+    uint32_t passedTo = 0;
   };
 
   // keepLastName: the last component stays as given (a search pattern);
@@ -208,13 +213,15 @@ class DosFileSystem {
   // The first position from `from` on whose entry the search finds, with
   // what it sees there: 0, 18 when there is none, 5 when the host cannot
   // tell of an entry on the way.
-  uint16_t nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look,
-                     FileIdentity& identity) const;
+  // `missedTo` (if given) gets where the names from `from` on that miss
+  // the pattern end.
+  uint16_t nextMatch(const LiveSearch& search, uint32_t from, uint32_t& position, DosLook& look, FileIdentity& identity,
+                     uint32_t* missedTo = nullptr) const;
   // Fills the record with the match at `position`, remembers which file it
   // showed, and ends the search when no match follows.
   void showMatch(LiveSearch& search, uint32_t position, const DosLook& look, const FileIdentity& identity,
                  DosSearchRecord& record) const;
-  const std::string& nameAt(const LiveSearch& search, uint32_t position) const;
+  std::string nameAt(const LiveSearch& search, uint32_t position) const;
   void fillRecord(const std::string& name, const DosLook& look, uint32_t searchId, uint32_t next,
                   DosSearchRecord& record) const;
 

@@ -1,8 +1,10 @@
 #include "palmtop/dos/dos_names.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -99,13 +101,15 @@ bool IsDosDeviceName(std::string_view dosName) {
 
 bool IsDosNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
-std::optional<std::string> DosNameOfHostName(const std::string& hostName) {
-  std::string_view kept(hostName);
+std::optional<std::string> DosNameOfHostName(std::string_view hostName) {
+  std::string_view kept = hostName;
   kept.remove_suffix(kept.size() - (kept.find_last_not_of(". ") + 1));
   // Most long names fail here, on their count of characters (UTF-8 lead
   // bytes), before any converting.
-  auto characters = std::count_if(kept.begin(), kept.end(), [](char c) { return (c & 0xC0) != 0x80; });
-  if (characters > static_cast<std::ptrdiff_t>(kBaseLength + 1 + kExtensionLength)) return std::nullopt;
+  size_t characters = 0;
+  for (char c : kept) {
+    if ((c & 0xC0) != 0x80 && ++characters > kBaseLength + 1 + kExtensionLength) return std::nullopt;
+  }
   std::string name;
   if (!Utf8ToCodePage437(kept, name)) return std::nullopt;
   size_t dot = name.find('.');
@@ -143,6 +147,27 @@ std::optional<std::string> StoredDosName(std::string_view component) {
 
 std::string HostNameOf(const std::string& dosName) { return CodePage437ToUtf8(dosName); }
 
+PackedName PackedNameOf(std::string_view dosName) {
+  PackedName packed{};
+  std::copy_n(dosName.begin(), std::min(dosName.size(), packed.size()), packed.begin());
+  return packed;
+}
+
+std::string UnpackedName(const PackedName& name) {
+  return std::string(name.data(), static_cast<size_t>(std::find(name.begin(), name.end(), '\0') - name.begin()));
+}
+
+size_t HashOfName(const PackedName& name) {
+  uint64_t low = 0;
+  uint32_t high = 0;
+  std::memcpy(&low, name.data(), sizeof low);
+  std::memcpy(&high, name.data() + sizeof low, sizeof high);
+  uint64_t mixed = low * 0x9E3779B97F4A7C15u ^ high * 0xC2B2AE3D27D4EB4Fu;
+  mixed ^= mixed >> 32;
+  mixed *= 0xFF51AFD7ED558CCDu;
+  return static_cast<size_t>(mixed ^ (mixed >> 29));
+}
+
 std::optional<NamePattern> SearchPatternOf(const std::string& component) {
   NamePattern pattern;
   if (component == "." || component == "..") {
@@ -173,6 +198,33 @@ NamePattern NameFieldsOf(const std::string& dosName) {
     FillPatternField(parts.base, fields.data(), kBaseLength);
     FillPatternField(parts.extension, fields.data() + kBaseLength, kExtensionLength);
   }
+  return fields;
+}
+
+// Every search compares every name of its directory this way, so the base
+// is found and copied a word at a time.
+NamePattern NameFieldsOf(const PackedName& dosName) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kSpaces = 0x2020202020202020u;
+  static_assert(std::endian::native == std::endian::little, "the word's lowest byte is the name's first");
+  uint64_t word = 0;
+  std::memcpy(&word, dosName.data(), sizeof word);
+  // The lowest byte that is 0 or the dot ends the base (higher flags may be false).
+  auto zeroBytes = [](uint64_t value) { return (value - kOnes) & ~value & (kOnes << 7); };
+  uint64_t ends = zeroBytes(word) | zeroBytes(word ^ (kOnes * '.'));
+  size_t base = ends == 0 ? kBaseLength : static_cast<size_t>(std::countr_zero(ends)) / 8;
+  uint64_t kept = base == kBaseLength ? ~uint64_t{0} : (uint64_t{1} << (8 * base)) - 1;
+  uint64_t baseField = (word & kept) | (kSpaces & ~kept);
+  // The dot (or the 0 after the base) and the extension's three bytes,
+  // zeros past its end, which become spaces.
+  uint32_t tail = 0;
+  std::memcpy(&tail, dosName.data() + base, sizeof tail);
+  uint32_t extension = (tail & 0xFF) == '.' ? tail >> 8 : 0;
+  constexpr uint32_t kExtensionOnes = 0x010101u;
+  extension |= (((extension - kExtensionOnes) & ~extension & (kExtensionOnes << 7)) >> 7) * ' ';
+  NamePattern fields;
+  std::memcpy(fields.data(), &baseField, sizeof baseField);
+  std::memcpy(fields.data() + kBaseLength, &extension, kExtensionLength);
   return fields;
 }
 

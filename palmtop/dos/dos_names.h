@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +29,7 @@ bool IsDosDeviceName(std::string_view dosName);
 // lacks, invalid UTF-8, a device's name): such a name shows under a short
 // name (short_names.h). Trailing dots and spaces are no part of the DOS name
 // ("name." is "NAME").
-std::optional<std::string> DosNameOfHostName(const std::string& hostName);
+std::optional<std::string> DosNameOfHostName(std::string_view hostName);
 
 // A name component as a program gives it, in the form DOS stores it: upper
 // case, the base cut to 8 characters and the extension to 3. Nothing when it
@@ -36,6 +39,36 @@ std::optional<std::string> StoredDosName(std::string_view component);
 // The host (UTF-8) spelling of a DOS name.
 std::string HostNameOf(const std::string& dosName);
 
+// A DOS name as it is kept in bulk: its bytes (at most 12, none of them 0)
+// padded with zeros, which compare byte for byte (as unsigned) in the
+// order of the names.
+using PackedName = std::array<char, 12>;
+PackedName PackedNameOf(std::string_view dosName);
+std::string UnpackedName(const PackedName& name);
+// Compared as two big-endian words: a directory's names are sorted by it.
+inline bool PackedBefore(const PackedName& a, const PackedName& b) {
+  uint64_t aHigh = 0, bHigh = 0;
+  uint32_t aLow = 0, bLow = 0;
+  std::memcpy(&aHigh, a.data(), sizeof aHigh);
+  std::memcpy(&bHigh, b.data(), sizeof bHigh);
+  std::memcpy(&aLow, a.data() + sizeof aHigh, sizeof aLow);
+  std::memcpy(&bLow, b.data() + sizeof bHigh, sizeof bLow);
+  if (aHigh != bHigh) return __builtin_bswap64(aHigh) < __builtin_bswap64(bHigh);
+  return __builtin_bswap32(aLow) < __builtin_bswap32(bLow);
+}
+inline bool SamePackedName(const PackedName& a, const PackedName& b) {
+  uint64_t aHigh = 0, bHigh = 0;
+  uint32_t aLow = 0, bLow = 0;
+  std::memcpy(&aHigh, a.data(), sizeof aHigh);
+  std::memcpy(&bHigh, b.data(), sizeof bHigh);
+  std::memcpy(&aLow, a.data() + sizeof aHigh, sizeof aLow);
+  std::memcpy(&bLow, b.data() + sizeof bHigh, sizeof bLow);
+  return aHigh == bHigh && aLow == bLow;
+}
+// For tables of names: every bit of the name reaches the low bits that
+// pick a slot (names of one kind differ in their last bytes only).
+size_t HashOfName(const PackedName& name);
+
 // A search pattern in the 11-character form that DOS compares: base padded
 // to 8, extension to 3, every '*' expanded to '?'.
 using NamePattern = std::array<char, 11>;
@@ -43,6 +76,8 @@ using NamePattern = std::array<char, 11>;
 std::optional<NamePattern> SearchPatternOf(const std::string& component);
 // A DOS name ("." and ".." included) in the same 11-character form.
 NamePattern NameFieldsOf(const std::string& dosName);
+// The same for a packed name (no "." or ".."), which is in upper case already.
+NamePattern NameFieldsOf(const PackedName& dosName);
 // Whether a name in that form matches the pattern; '?' matches any
 // character, the padding included.
 bool MatchesFields(const NamePattern& pattern, const NamePattern& fields);

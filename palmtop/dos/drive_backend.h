@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "palmtop/dos/files_shown.h"
+#include "palmtop/dos/host_names.h"
 
 namespace palmtop {
 
@@ -70,7 +71,7 @@ class DriveDirectory {
   // The host names of every entry DOS may show: no temporary, nothing but
   // plain files, directories and links that lead to one of them within the
   // drive. False when they cannot all be read or the directory is gone.
-  virtual bool listNames(std::vector<std::string>& names) = 0;
+  virtual bool listNames(HostNameList& names) = 0;
   virtual StoredLook look(const std::string& hostName) const = 0;
   // Opens a plain file (through `target` when it is a link's); nothing when
   // it fails or, for writing, the entry is no plain file (anymore).

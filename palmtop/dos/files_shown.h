@@ -10,11 +10,14 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "palmtop/dos/dos_names.h"
 
 namespace palmtop {
 
@@ -40,16 +43,30 @@ class FilesShown {
   bool stillShown(DirectoryIdentity directory, const std::string& dosName, const FileIdentity& now) const;
 
  private:
-  // A DOS name (at most 12 bytes, none of them 0) packed into two words.
-  using NameKey = std::pair<uint64_t, uint64_t>;
-  struct NameKeyHash {
-    size_t operator()(const NameKey& key) const {
-      return std::hash<uint64_t>()(key.first * 0x9E3779B97F4A7C15u ^ key.second);
-    }
-  };
-  static NameKey KeyOf(const std::string& dosName);
+  // What was shown in one directory, by name: the names one after another
+  // and, for finding them, a table of their places (open addressing, at
+  // most half full), so that a listing of a big directory, which shows
+  // every file in it, costs no allocation per name and little room.
+  class ShownIn {
+   public:
+    void set(const PackedName& name, const FileIdentity& file);
+    void erase(const PackedName& name);
+    const FileIdentity* find(const PackedName& name) const;
 
-  std::map<DirectoryIdentity, std::unordered_map<NameKey, FileIdentity, NameKeyHash>> shown_;
+   private:
+    struct Shown {
+      PackedName name;
+      FileIdentity file;
+    };
+    // The slot that holds the name's place, or the empty one where it would go.
+    size_t slotOf(const PackedName& name) const;
+    void rehash(size_t slots);
+
+    std::vector<Shown> shown_;
+    std::vector<uint32_t> slots_;  // a power of two of them: a place in shown_ + 1, 0 when empty
+  };
+
+  std::map<DirectoryIdentity, ShownIn> shown_;
 };
 
 }  // namespace palmtop

@@ -304,8 +304,7 @@ HostDirectory::HostDirectory(int root, const fs::path& rootPath, std::string pat
       rootPath_(rootPath),
       path_(std::move(path)),
       descriptor_(descriptor),
-      identity_{info.st_dev, info.st_ino},
-      bytes_(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0) {}
+      identity_{info.st_dev, info.st_ino} {}
 
 HostDirectory::~HostDirectory() {
   ::close(descriptor_);
@@ -331,7 +330,7 @@ std::optional<int64_t> HostDirectory::modified() const {
   return static_cast<int64_t>(info.st_mtime);
 }
 
-bool HostDirectory::listNames(std::vector<std::string>& names) {
+bool HostDirectory::listNames(HostNameList& names) {
   // The listing reads through a descriptor of its own: closing it leaves the directory's.
   int listed = fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
   DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -341,10 +340,7 @@ bool HostDirectory::listNames(std::vector<std::string>& names) {
   }
   // Its type in the listing tells most entries without a look; a link is
   // followed now, so that one DOS never shows takes no name from an entry
-  // it does. A directory's size tells roughly how many entries it holds
-  // (some 20 bytes each, or more), which spares the list growing step by
-  // step in a big one.
-  names.reserve(std::min<size_t>(bytes_ / 20, size_t{1} << 20));
+  // it does.
   bool failed = false;
   for (;;) {
     errno = 0;
@@ -353,22 +349,22 @@ bool HostDirectory::listNames(std::vector<std::string>& names) {
       failed = errno != 0;
       break;
     }
-    std::string hostName = found->d_name;
+    std::string_view hostName = found->d_name;
     if (hostName == "." || hostName == "..") continue;
     if (found->d_type == DT_FIFO || found->d_type == DT_SOCK || found->d_type == DT_CHR || found->d_type == DT_BLK) {
       continue;
     }
     if (IsTemporaryName(hostName)) {
-      if (IsLeftOver(hostName)) unlinkat(descriptor_, hostName.c_str(), 0);
+      if (IsLeftOver(hostName)) unlinkat(descriptor_, found->d_name, 0);
       continue;
     }
     if (found->d_type == DT_LNK) {
-      StoredLook link = Describe(descriptor_, path_, hostName, root_, rootPath_);
+      StoredLook link = Describe(descriptor_, path_, std::string(hostName), root_, rootPath_);
       failed = link.kind == StoredLook::Kind::Failure;
       if (failed) break;
       if (link.kind == StoredLook::Kind::Nothing) continue;
     }
-    names.push_back(std::move(hostName));
+    names.add(hostName);
   }
   closedir(listing);
   return !failed;

@@ -38,7 +38,7 @@ class HostDirectory final : public DriveDirectory {
 
   DirectoryIdentity identity() const override { return identity_; }
   std::optional<int64_t> modified() const override;
-  bool listNames(std::vector<std::string>& names) override;
+  bool listNames(HostNameList& names) override;
   StoredLook look(const std::string& hostName) const override;
   std::unique_ptr<DriveFile> open(const std::string& hostName, const std::optional<std::string>& target,
                                   FileAccess access, bool truncate) const override;
@@ -61,7 +61,6 @@ class HostDirectory final : public DriveDirectory {
   // to it, which also spares the host the walk along the whole path.
   int descriptor_;
   DirectoryIdentity identity_;
-  size_t bytes_;  // its size when opened
 };
 
 // The text of the extended attribute in which the host keeps an entry's

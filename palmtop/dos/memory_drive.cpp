@@ -180,10 +180,9 @@ class MemoryDirectory final : public DriveDirectory {
   DirectoryIdentity identity() const override { return {tree_->device, static_cast<ino_t>(node_->number)}; }
   std::optional<int64_t> modified() const override { return node_->modified; }
 
-  bool listNames(std::vector<std::string>& names) override {
+  bool listNames(HostNameList& names) override {
     if (!tree_->attached(*node_)) return false;
-    names.reserve(node_->entries.size());
-    for (const auto& [name, entry] : node_->entries) names.push_back(name);
+    for (const auto& [name, entry] : node_->entries) names.add(name);
     return true;
   }
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,20 +17,10 @@ namespace palmtop {
 
 namespace {
 
-using PackedName = NamesGiven::PackedName;
-
 constexpr size_t kBaseLength = 8;
 constexpr size_t kKeptBase = 6;  // what "~1" leaves of the base
 constexpr size_t kExtensionLength = 3;
 constexpr uint32_t kLastNumber = 999999;  // "X~999999" keeps one character of the base
-
-PackedName Packed(std::string_view dosName) {
-  PackedName packed{};
-  std::memcpy(packed.data(), dosName.data(), std::min(dosName.size(), packed.size()));
-  return packed;
-}
-
-std::string Unpacked(const PackedName& name) { return std::string(name.data(), strnlen(name.data(), name.size())); }
 
 // The name's bytes as two words.
 struct Words {
@@ -44,16 +35,6 @@ Words WordsOf(const PackedName& name) {
   return words;
 }
 
-size_t HashOf(const PackedName& name) {
-  auto [low, high] = WordsOf(name);
-  // Names of one kind differ in their last bytes only: every bit of the
-  // two words must reach the low bits that pick a slot.
-  uint64_t mixed = low * 0x9E3779B97F4A7C15u ^ high * 0xC2B2AE3D27D4EB4Fu;
-  mixed ^= mixed >> 32;
-  mixed *= 0xFF51AFD7ED558CCDu;
-  return static_cast<size_t>(mixed ^ (mixed >> 29));
-}
-
 // The DOS names taken while a listing is named: open addressing over a
 // table at most half full, sized once for every name the listing can take
 // (an empty slot is all zeros, which no DOS name is).
@@ -64,7 +45,7 @@ class TakenNames {
   bool take(const PackedName& name) {
     const size_t mask = slots_.size() - 1;
     const Words words = WordsOf(name);
-    for (size_t at = HashOf(name) & mask;; at = (at + 1) & mask) {
+    for (size_t at = HashOfName(name) & mask;; at = (at + 1) & mask) {
       Words slot = WordsOf(slots_[at]);
       if (slot == words) return false;
       if (slot == Words{}) {
@@ -89,7 +70,7 @@ struct Basis {
 
 // `characters` is room for the host name in code page 437, kept from one
 // name to the next.
-Basis BasisOf(const std::string& hostName, std::string& characters) {
+Basis BasisOf(std::string_view hostName, std::string& characters) {
   characters.clear();
   Utf8ToCodePage437Replacing(hostName, '_', characters);
   std::erase(characters, ' ');
@@ -114,8 +95,8 @@ Basis BasisOf(const std::string& hostName, std::string& characters) {
 
 // The generated name with `number`: the base gives way to a longer number.
 PackedName Numbered(const Basis& basis, uint32_t number) {
-  char tail[8];
-  int tailLength = std::snprintf(tail, sizeof tail, "~%u", static_cast<unsigned>(number));
+  char tail[8] = {'~'};
+  int tailLength = static_cast<int>(std::to_chars(tail + 1, tail + sizeof tail, number).ptr - tail);
   size_t base = std::min<size_t>(basis.baseLength, kBaseLength - static_cast<size_t>(tailLength));
   PackedName name{};
   std::copy_n(basis.kind.begin(), base, name.begin());
@@ -128,18 +109,19 @@ PackedName Numbered(const Basis& basis, uint32_t number) {
 }
 
 // A host name that has no DOS name yet, with what its name is made from:
-// its 8.3 name, or else (all zeros there) what its generated names keep.
+// its 8.3 name (in basis.kind), or else what its generated names keep.
 struct Unnamed {
   std::string_view hostName;
   uint32_t at;  // in the listing
-  PackedName plain;
+  bool plain;
   Basis basis;
 };
 
 }  // namespace
 
-std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& hostNames) {
-  std::vector<std::string> names(hostNames.size());
+std::vector<PackedName> NamesGiven::assign(std::shared_ptr<const HostNameList> listing) {
+  const HostNameList& hostNames = *listing;
+  std::vector<PackedName> names(hostNames.size());
   std::vector<bool> numbered(hostNames.size());
   // Each host name takes one name at most, and each name given before that leaves stays taken.
   TakenNames taken(hostNames.size() + retired_.size() + given_.size());
@@ -155,9 +137,7 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
   std::vector<uint32_t> slots(given_.empty() ? 0 : std::bit_ceil(2 * given_.size()));
   const size_t mask = slots.size() - 1;
   std::hash<std::string_view> hash;
-  auto hostNameOf = [&](const Given& given) {
-    return std::string_view(hostNames_).substr(given.hostName, given.length);
-  };
+  auto hostNameOf = [&](const Given& given) { return (*hostNames_)[given.hostName]; };
   for (uint32_t record = 0; record < given_.size(); ++record) {
     size_t at = hash(hostNameOf(given_[record])) & mask;
     while (slots[at] != 0) at = (at + 1) & mask;
@@ -173,16 +153,17 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
         const Given& given = given_[slots[slot] - 1];
         stays[slots[slot] - 1] = true;
         taken.take(given.dosName);
-        names[at] = Unpacked(given.dosName);
+        names[at] = given.dosName;
         numbered[at] = given.numbered;
         continue;
       }
     }
-    Unnamed& next = unnamed.emplace_back(Unnamed{hostName, at, {}, {}});
-    if (std::optional<std::string> plain = DosNameOfHostName(hostNames[at])) {
-      next.plain = Packed(*plain);
+    Unnamed& next = unnamed.emplace_back(Unnamed{hostName, at, false, {}});
+    if (std::optional<std::string> plain = DosNameOfHostName(hostName)) {
+      next.plain = true;
+      next.basis.kind = PackedNameOf(*plain);
     } else {
-      next.basis = BasisOf(hostNames[at], characters);
+      next.basis = BasisOf(hostName, characters);
     }
   }
   // The short names of host names that have left stay taken.
@@ -199,12 +180,12 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
   // is taken has a number too.
   std::vector<Unnamed*> toNumber;
   for (Unnamed& next : unnamed) {
-    if (next.plain == PackedName{}) {
+    if (!next.plain) {
       toNumber.push_back(&next);
-    } else if (taken.take(next.plain)) {
-      names[next.at] = Unpacked(next.plain);
+    } else if (taken.take(next.basis.kind)) {
+      names[next.at] = next.basis.kind;
     } else {
-      next.basis = BasisOf(hostNames[next.at], characters);
+      next.basis = BasisOf(next.hostName, characters);
       toNumber.push_back(&next);
     }
   }
@@ -212,7 +193,7 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
   // one starts after the last number its kind was given; host names in
   // byte order mostly come in runs of one kind.
   struct KindHash {
-    size_t operator()(const PackedName& kind) const { return HashOf(kind); }
+    size_t operator()(const PackedName& kind) const { return HashOfName(kind); }
   };
   std::unordered_map<PackedName, uint32_t, KindHash> nextNumbers;
   PackedName lastKind{};
@@ -223,10 +204,10 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
       number = &nextNumbers.try_emplace(basis.kind, 1).first->second;
       lastKind = basis.kind;
     }
-    for (; *number <= kLastNumber && names[next->at].empty(); ++*number) {
+    for (; *number <= kLastNumber && names[next->at] == PackedName{}; ++*number) {
       PackedName name = Numbered(basis, *number);
       if (taken.take(name)) {
-        names[next->at] = Unpacked(name);
+        names[next->at] = name;
         numbered[next->at] = true;
       }
     }
@@ -234,26 +215,18 @@ std::vector<std::string> NamesGiven::assign(const std::vector<std::string>& host
 
   // Kept: every name but an 8.3 name spelled on the host as DOS spells it.
   std::vector<bool> keeps(hostNames.size());
-  size_t keptCount = 0, keptBytes = 0;
-  for (size_t at = 0; at < hostNames.size(); ++at) {
-    keeps[at] = !names[at].empty() && (numbered[at] || HostNameOf(names[at]) != hostNames[at]);
-    if (keeps[at]) {
-      ++keptCount;
-      keptBytes += hostNames[at].size();
-    }
+  size_t kept = 0;
+  for (uint32_t at = 0; at < hostNames.size(); ++at) {
+    keeps[at] = names[at] != PackedName{} && (numbered[at] || HostNameOf(UnpackedName(names[at])) != hostNames[at]);
+    kept += keeps[at] ? 1 : 0;
   }
-  std::vector<Given> kept;
-  std::string keptNames;
-  kept.reserve(keptCount);
-  keptNames.reserve(keptBytes);
-  for (size_t at = 0; at < hostNames.size(); ++at) {
-    if (!keeps[at]) continue;
-    kept.push_back({static_cast<uint32_t>(keptNames.size()), static_cast<uint16_t>(hostNames[at].size()), numbered[at],
-                    Packed(names[at])});
-    keptNames += hostNames[at];
+  given_.clear();
+  given_.shrink_to_fit();
+  given_.reserve(kept);
+  for (uint32_t at = 0; at < hostNames.size(); ++at) {
+    if (keeps[at]) given_.push_back({at, numbered[at], names[at]});
   }
-  given_ = std::move(kept);
-  hostNames_ = std::move(keptNames);
+  hostNames_ = given_.empty() ? nullptr : std::move(listing);
   return names;
 }
 

@@ -18,12 +18,14 @@
 
 #include <sys/types.h>
 
-#include <array>
 #include <cstdint>
 #include <map>
-#include <string>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "palmtop/dos/dos_names.h"
+#include "palmtop/dos/host_names.h"
 
 namespace palmtop {
 
@@ -41,30 +43,26 @@ namespace palmtop {
 class NamesGiven {
  public:
   // The DOS name of each of `hostNames` (the directory's entries as the host
-  // lists them now, without "." and ".."), index for index; "" for one that
-  // can have none (every number taken). The names given before to host
-  // names still there stay theirs; of the others, the short names stay
-  // taken.
-  std::vector<std::string> assign(const std::vector<std::string>& hostNames);
+  // lists them now, without "." and ".."), index for index; all zeros for
+  // one that can have none (every number taken). The names given before to
+  // host names still there stay theirs; of the others, the short names stay
+  // taken. The listing is kept (shared with whoever lists the directory)
+  // for the host names of what is kept.
+  std::vector<PackedName> assign(std::shared_ptr<const HostNameList> hostNames);
   bool empty() const { return given_.empty() && retired_.empty(); }
-
-  // A DOS name (at most 12 bytes, none of them 0) padded with zeros.
-  using PackedName = std::array<char, 12>;
 
  private:
   // A host name kept with the DOS name it was given: a directory of long
-  // names keeps one for every entry, so each is a small record and the host
-  // names lie one after another in hostNames_.
+  // names keeps one for every entry, so each is a small record.
   struct Given {
-    uint32_t hostName;  // where the host name begins in hostNames_
-    uint16_t length;    // of the host name (a host allows at most 255 bytes)
+    uint32_t hostName;  // its index in hostNames_
     bool numbered;      // a generated name, not the host name's own 8.3 name
     PackedName dosName;
   };
 
   std::vector<Given> given_;
-  std::string hostNames_;
-  std::vector<PackedName> retired_;  // short names whose host names have left
+  std::shared_ptr<const HostNameList> hostNames_;  // the last listing named
+  std::vector<PackedName> retired_;                // short names whose host names have left
 };
 
 // What each host directory listed during the run named its entries, by the

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "palmtop/dos/disk_geometry.h"
 
@@ -139,6 +141,28 @@ TEST(DosNames, WildcardsMatchAsDosCompares8Dot3Fields) {
     EXPECT_EQ(MatchesPattern(*pattern, c.name), c.matches) << c.pattern << " " << c.name;
   }
   for (std::string bad : {"", ".ICN", "A.B.C", "A:B", "A\\B"}) EXPECT_FALSE(SearchPatternOf(bad)) << bad;
+}
+
+// A directory keeps its names packed: packed, each gives the fields and the
+// order that its text gives.
+TEST(DosNames, PackedNamesKeepTheirFieldsAndOrder) {
+  const std::vector<std::string> names = {
+      "A",        "AB",         "A.B",          "AB.C",  "AB!",     "ABC",
+      "ABCDEFGH", "ABCDEFGH.I", "ABCDEFGH.IJK", "X.ABC", "1~2.ICN", "\x80\xE1.\xFF",
+  };
+  auto before = [](const std::string& a, const std::string& b) {  // byte for byte, as unsigned
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  };
+  for (const std::string& name : names) {
+    PackedName packed = PackedNameOf(name);
+    EXPECT_EQ(NameFieldsOf(packed), NameFieldsOf(name)) << name;
+    EXPECT_EQ(UnpackedName(packed), name);
+    for (const std::string& other : names) {
+      EXPECT_EQ(PackedBefore(packed, PackedNameOf(other)), before(name, other)) << name << " " << other;
+    }
+  }
 }
 
 TEST(DiskGeometry, ProductIsTheCappedFreeSpaceRoundedDownByAFewBytesAtMost) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -18,8 +19,17 @@ namespace {
 
 using Listing = std::map<std::string, std::string>;  // host name -> DOS name
 
+// The DOS names `given` gives the host names, index for index.
+std::vector<std::string> NamesOf(NamesGiven& given, const std::vector<std::string>& hostNames) {
+  auto listing = std::make_shared<HostNameList>();
+  for (const std::string& hostName : hostNames) listing->add(hostName);
+  std::vector<std::string> names;
+  for (const PackedName& name : given.assign(listing)) names.push_back(UnpackedName(name));
+  return names;
+}
+
 Listing Assign(NamesGiven& given, const std::vector<std::string>& hostNames) {
-  std::vector<std::string> names = given.assign(hostNames);
+  std::vector<std::string> names = NamesOf(given, hostNames);
   Listing listing;
   for (size_t at = 0; at < hostNames.size(); ++at) listing[hostNames[at]] = names[at];
   return listing;
@@ -209,7 +219,7 @@ TEST(ShortNames, NamesStayWithTheirFilesWhateverJoinsTheDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NamesGiven given;
-    given.assign(c.before);
+    NamesOf(given, c.before);
     EXPECT_EQ(Assign(given, c.after), c.expected);
     EXPECT_EQ(Assign(given, c.after), c.expected) << "read once more";
   }
@@ -219,7 +229,8 @@ TEST(ShortNames, ThousandsOfOneKindEachHaveTheirOwnName) {
   std::vector<std::string> hostNames;
   hostNames.reserve(12000);
   for (int n = 0; n < 12000; ++n) hostNames.push_back("long icon name " + std::to_string(n) + ".icn");
-  std::vector<std::string> names = NamesGiven().assign(hostNames);
+  NamesGiven given;
+  std::vector<std::string> names = NamesOf(given, hostNames);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "LONGI~99.ICN"));

@@ -13,6 +13,7 @@
 #include "dos_drives.h"
 #include "glyphary_run.h"
 #include "palmtop/dos/dos_file_system.h"
+#include "palmtop/dos/files_shown.h"
 #include "platform/dos.h"
 
 namespace palmtop {
@@ -151,6 +152,27 @@ TEST_P(DosShownFiles, AFreedShortNameGoesToNoOtherFile) {
 }
 
 // mv drive drive.old; ln -s outside drive: the drive is drive.old still.
+// What was shown stays by name among thousands, in one directory and not
+// another, and a forgotten name leaves every other one where it was found.
+TEST(DosShownFiles, ThousandsOfNamesEachKeepTheirOwnFile) {
+  FilesShown shown;
+  const DirectoryIdentity here{1, 2}, there{1, 3};
+  auto nameOf = [](int n) { return "F" + std::to_string(n) + ".ICN"; };
+  auto fileOf = [](int n) { return FileIdentity{1, static_cast<ino_t>(100 + n), 200, n}; };
+  const FileIdentity other{1, 99, 200, 0};
+  for (int n = 0; n < 3000; ++n) shown.remember(here, nameOf(n), fileOf(n));
+  shown.remember(there, nameOf(7), other);
+  for (int n = 0; n < 3000; n += 3) shown.forget(here, nameOf(n));
+  for (int n = 0; n < 3000; ++n) {
+    SCOPED_TRACE(n);
+    bool forgotten = n % 3 == 0;
+    EXPECT_TRUE(shown.stillShown(here, nameOf(n), forgotten ? other : fileOf(n)));
+    EXPECT_EQ(shown.stillShown(here, nameOf(n), other), forgotten);
+  }
+  EXPECT_TRUE(shown.stillShown(there, nameOf(7), other));
+  EXPECT_FALSE(shown.stillShown(there, nameOf(7), fileOf(7)));
+}
+
 TEST(DosShownFiles, AMovedRootStaysTheDrive) {
   World world;
   fs::path root = world.drive.root();
