@@ -35,7 +35,7 @@ TimedSession RunTimedSession(const std::filesystem::path& drive, const std::stri
   machine.keyboard.waitForKeys = [&] {
     Clock::time_point now = Clock::now();
     if (handedOne) session.keySeconds.push_back(std::chrono::duration<double>(now - handedOver).count());
-    while (next < steps.size() && steps[next].kind != palmtop::ScriptStep::Kind::Key) ++next;
+    while (next < steps.size() && steps[next].kind != palmtop::ScriptStep::Kind::kKey) ++next;
     if (next == steps.size()) return false;
     machine.keyboard.push(steps[next++].key);
     handedOne = true;

@@ -78,27 +78,27 @@ size_t DosDirectory::find(const std::string& dosName) const {
 DosDirectory::Seen DosDirectory::see(size_t index, bool fresh, Sight& sight, std::optional<std::string>* target) const {
   Name& name = names_[index];
   auto now = std::chrono::steady_clock::now();
-  if (!fresh && name.sight.kind != Sight::Kind::Unseen && now - name.sight.when < kSightLifetime) {
+  if (!fresh && name.sight.kind != Sight::Kind::kUnseen && now - name.sight.when < kSightLifetime) {
     sight = name.sight;  // kept: no link
-    return sight.kind == Sight::Kind::Seen ? Seen::Entry : Seen::Nothing;
+    return sight.kind == Sight::Kind::kSeen ? Seen::kEntry : Seen::kNothing;
   }
-  sight = Sight{now, {}, {}, Sight::Kind::Nothing};
+  sight = Sight{now, {}, {}, Sight::Kind::kNothing};
   lookedAt_ = (*hostNames_)[name.hostName];
   StoredLook stored = stored_->look(lookedAt_);
-  if (stored.kind == StoredLook::Kind::Failure) return Seen::Failure;
-  bool visible = stored.kind == StoredLook::Kind::Entry;
+  if (stored.kind == StoredLook::Kind::kFailure) return Seen::kFailure;
+  bool visible = stored.kind == StoredLook::Kind::kEntry;
   if (visible) {
-    sight = Sight{now, stored.identity, LookOf(lookedAt_, stored), Sight::Kind::Seen};
+    sight = Sight{now, stored.identity, LookOf(lookedAt_, stored), Sight::Kind::kSeen};
     if (target) *target = std::move(stored.target);
   }
   if (keepsWhatItSees_ && stored.keepable) name.sight = sight;
-  return visible ? Seen::Entry : Seen::Nothing;
+  return visible ? Seen::kEntry : Seen::kNothing;
 }
 
 DosDirectory::Seen DosDirectory::look(size_t index, DosLook& look, FileIdentity& identity) const {
   Sight sight;
   Seen seen = see(index, false, sight);
-  if (seen == Seen::Entry) {
+  if (seen == Seen::kEntry) {
     look = sight.look;
     identity = sight.identity;
   }
@@ -110,7 +110,7 @@ std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh, Seen* seen
   Sight sight;
   Seen found = see(index, fresh, sight, &target);
   if (seen) *seen = found;
-  if (found != Seen::Entry) return std::nullopt;
+  if (found != Seen::kEntry) return std::nullopt;
   DosEntry entry;
   static_cast<DosLook&>(entry) = sight.look;
   entry.name = name(index);

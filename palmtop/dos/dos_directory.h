@@ -45,7 +45,7 @@ struct DosEntry : DosLook {
 //
 // A directory whose names cannot all be read is no directory: a listing
 // that fails part way is never taken for a short one. Nor is an entry that
-// cannot be looked at taken for one that is gone (Seen::Failure): the
+// cannot be looked at taken for one that is gone (Seen::kFailure): the
 // caller fails, and nothing of the failure is kept, so the next call tries
 // again.
 //
@@ -61,7 +61,7 @@ class DosDirectory {
   static constexpr size_t kNotFound = static_cast<size_t>(-1);
   static constexpr std::chrono::milliseconds kSightLifetime{1000};
 
-  enum class Seen : uint8_t { Entry, Nothing, Failure };
+  enum class Seen : uint8_t { kEntry, kNothing, kFailure };
 
   // Reads the names of the directory `opened` at `path` (within the drive);
   // nothing when they cannot all be read or the directory has been removed.
@@ -103,7 +103,7 @@ class DosDirectory {
     std::chrono::steady_clock::time_point when;
     FileIdentity identity;
     DosLook look;
-    enum class Kind : uint8_t { Unseen, Seen, Nothing } kind = Kind::Unseen;
+    enum class Kind : uint8_t { kUnseen, kSeen, kNothing } kind = Kind::kUnseen;
   };
   struct Name {
     PackedName dosName;

@@ -11,7 +11,7 @@ void DosFaultPlan::failAt(DosCall call, unsigned use, uint16_t error) {
 }
 
 void DosFaultPlan::shortWriteAt(unsigned use, uint16_t bytesStored) {
-  plan(static_cast<size_t>(DosCall::Write), use, {0, bytesStored}, {});
+  plan(static_cast<size_t>(DosCall::kWrite), use, {0, bytesStored}, {});
 }
 
 void DosFaultPlan::hostFailsAt(HostCall call, unsigned use, int error) {

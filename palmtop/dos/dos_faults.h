@@ -18,25 +18,25 @@
 namespace palmtop {
 
 enum class DosCall {
-  Open,
-  Read,
-  Write,
-  Close,
-  Create,
-  Delete,
-  Rename,
-  ChangeDirectory,
-  FindFirst,
-  FindNext,
-  GetAttributes,
-  FreeSpace,
+  kOpen,
+  kRead,
+  kWrite,
+  kClose,
+  kCreate,
+  kDelete,
+  kRename,
+  kChangeDirectory,
+  kFindFirst,
+  kFindNext,
+  kGetAttributes,
+  kFreeSpace,
 };
-constexpr size_t kDosCallCount = static_cast<size_t>(DosCall::FreeSpace) + 1;
+constexpr size_t kDosCallCount = static_cast<size_t>(DosCall::kFreeSpace) + 1;
 
 // SyncFile and SyncDirectory: the fsync of a written file at its close, and
 // of the directory that holds it.
-enum class HostCall { Read, Write, Close, SyncFile, SyncDirectory };
-constexpr size_t kHostCallCount = static_cast<size_t>(HostCall::SyncDirectory) + 1;
+enum class HostCall { kRead, kWrite, kClose, kSyncFile, kSyncDirectory };
+constexpr size_t kHostCallCount = static_cast<size_t>(HostCall::kSyncDirectory) + 1;
 
 struct DosFault {
   uint16_t error = 0;                   // the DOS error the call reports

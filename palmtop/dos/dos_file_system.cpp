@@ -56,7 +56,7 @@ bool ApplyComponent(std::string_view component, std::vector<std::string>& direct
 bool MaskAdmits(uint8_t attributes, uint16_t mask) { return (attributes & kHiddenSystemDirectory & ~mask) == 0; }
 
 FileAccess AccessOf(uint8_t mode) {
-  return mode == kOpenReadOnly ? FileAccess::Read : mode == 1 ? FileAccess::Write : FileAccess::ReadWrite;
+  return mode == kOpenReadOnly ? FileAccess::kRead : mode == 1 ? FileAccess::kWrite : FileAccess::kReadWrite;
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ uint16_t DosFileSystem::getDirectory(int drive, std::string& path) const {
 }
 
 uint16_t DosFileSystem::changeDirectory(const std::string& path) {
-  if (std::optional<DosFault> fault = faults.take(DosCall::ChangeDirectory)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kChangeDirectory)) return fault->error;
   return enterDirectory(path);
 }
 
@@ -154,7 +154,7 @@ uint16_t DosFileSystem::enterDirectory(const std::string& text) {
 
 uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attributes, DosSearchRecord& record) {
   std::memset(record.reserved, 0, sizeof record.reserved);  // no search to continue
-  if (std::optional<DosFault> fault = faults.take(DosCall::FindFirst)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kFindFirst)) return fault->error;
   DosPath path;
   FoundDirectory directory;
   if (uint16_t error = parsePath(pattern, true, path)) return error;
@@ -197,7 +197,7 @@ uint16_t DosFileSystem::findFirst(const std::string& pattern, uint16_t attribute
 }
 
 uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
-  if (std::optional<DosFault> fault = faults.take(DosCall::FindNext)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kFindNext)) return fault->error;
   uint32_t id = 0;
   uint32_t next = 0;
   std::memcpy(&id, record.reserved, sizeof id);
@@ -259,8 +259,8 @@ uint16_t DosFileSystem::nextMatch(const LiveSearch& search, uint32_t from, uint3
       continue;
     }
     DosDirectory::Seen seen = search.contents->look(index, look, identity);
-    if (seen == DosDirectory::Seen::Failure) return kDosAccessDenied;
-    if (seen == DosDirectory::Seen::Entry && MaskAdmits(look.attributes, search.attributes)) return 0;
+    if (seen == DosDirectory::Seen::kFailure) return kDosAccessDenied;
+    if (seen == DosDirectory::Seen::kEntry && MaskAdmits(look.attributes, search.attributes)) return 0;
   }
   return kDosNoMoreFiles;
 }
@@ -285,7 +285,7 @@ void DosFileSystem::fillRecord(const std::string& name, const DosLook& look, uin
 
 uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attributes) {
   attributes = 0;
-  if (std::optional<DosFault> fault = faults.take(DosCall::GetAttributes)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kGetAttributes)) return fault->error;
   DosPath path;
   FoundDirectory directory;
   if (uint16_t error = parsePath(name, false, path)) return error;
@@ -300,8 +300,8 @@ uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attribu
   DosLook look;
   FileIdentity identity;
   DosDirectory::Seen seen = directory.contents->look(index, look, identity);
-  if (seen != DosDirectory::Seen::Entry)
-    return seen == DosDirectory::Seen::Failure ? kDosAccessDenied : kDosFileNotFound;
+  if (seen != DosDirectory::Seen::kEntry)
+    return seen == DosDirectory::Seen::kFailure ? kDosAccessDenied : kDosFileNotFound;
   if (!look.isDirectory()) shown_.remember(directory.contents->identity(), *stored, identity);
   attributes = look.attributes;
   return 0;
@@ -309,7 +309,7 @@ uint16_t DosFileSystem::getAttributes(const std::string& name, uint16_t& attribu
 
 uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& handle) {
   handle = 0;
-  if (std::optional<DosFault> fault = faults.take(DosCall::Open)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kOpen)) return fault->error;
   uint8_t mode = access & 0x07;  // the sharing and inheritance bits do not matter here
   if (mode > 2) return kDosInvalidAccessCode;
   DosPath path;
@@ -327,7 +327,7 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
     if (uint16_t error = checkShown(directory, entry)) return error;
   }
   if (freeHandle() == 0) return kDosTooManyOpenFiles;
-  FileAccess opened = writeProtected ? FileAccess::Read : AccessOf(mode);
+  FileAccess opened = writeProtected ? FileAccess::kRead : AccessOf(mode);
   std::unique_ptr<DriveFile> contents = directory.contents->stored().open(entry.hostName, entry.target, opened, false);
   if (!contents) return kDosAccessDenied;
   shown_.remember(directory.contents->identity(), entry.name, entry.identity);
@@ -359,7 +359,7 @@ uint16_t DosFileSystem::createNew(const std::string& name, uint16_t attributes, 
 
 uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes, bool onlyNew, uint16_t& handle) {
   handle = 0;
-  if (std::optional<DosFault> fault = faults.take(DosCall::Create)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kCreate)) return fault->error;
   DosPath path;
   FoundDirectory directory;
   if (uint16_t error = parsePath(name, false, path)) return error;
@@ -372,9 +372,9 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   if (freeHandle() == 0) return kDosTooManyOpenFiles;
   size_t index = directory.contents->find(*dosName);
   std::optional<DosEntry> existing;
-  DosDirectory::Seen seen = DosDirectory::Seen::Nothing;
+  DosDirectory::Seen seen = DosDirectory::Seen::kNothing;
   if (index != DosDirectory::kNotFound) existing = directory.contents->entry(index, true, &seen);
-  if (seen == DosDirectory::Seen::Failure) return kDosAccessDenied;
+  if (seen == DosDirectory::Seen::kFailure) return kDosAccessDenied;
   OpenFile file;
   file.canRead = true;
   file.canWrite = true;
@@ -400,7 +400,7 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
   // A link's contents live elsewhere in the drive: they are cut short where
   // they are, as before the temporary names.
   if (existing && existing->target) {
-    file.contents = stored.open(existing->hostName, existing->target, FileAccess::ReadWrite, true);
+    file.contents = stored.open(existing->hostName, existing->target, FileAccess::kReadWrite, true);
     file.replaced.reset();
   } else {
     file.contents = stored.createTemporary(file.temporaryName);
@@ -412,13 +412,13 @@ uint16_t DosFileSystem::createFile(const std::string& name, uint16_t attributes,
 
 uint16_t DosFileSystem::read(uint16_t handle, void* buffer, uint16_t count, uint16_t& moved) {
   moved = 0;
-  if (std::optional<DosFault> fault = faults.take(DosCall::Read)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kRead)) return fault->error;
   OpenFile* file = openFile(handle);
   if (!file) return kDosInvalidHandle;
   if (!file->canRead) return kDosAccessDenied;
   auto* bytes = static_cast<uint8_t*>(buffer);
   while (moved < count) {
-    int64_t got = hostTransfer(HostCall::Read, *file->contents, bytes + moved, count - moved);
+    int64_t got = hostTransfer(HostCall::kRead, *file->contents, bytes + moved, count - moved);
     if (got < 0 && errno == EINTR) continue;
     // A read that fails after some bytes is no end of file: the caller
     // could not tell the bytes it got from the whole rest.
@@ -434,7 +434,7 @@ uint16_t DosFileSystem::read(uint16_t handle, void* buffer, uint16_t count, uint
 
 uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t count, uint16_t& moved) {
   moved = 0;
-  std::optional<DosFault> fault = faults.take(DosCall::Write);
+  std::optional<DosFault> fault = faults.take(DosCall::kWrite);
   OpenFile* file = openFile(handle);
   if (fault && !fault->bytesStored) {
     if (file) file->incomplete = true;
@@ -451,7 +451,7 @@ uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t coun
   uint16_t limit = fault ? std::min(count, *fault->bytesStored) : count;
   auto* bytes = const_cast<uint8_t*>(static_cast<const uint8_t*>(buffer));
   while (moved < limit) {
-    int64_t put = hostTransfer(HostCall::Write, *file->contents, bytes + moved, limit - moved);
+    int64_t put = hostTransfer(HostCall::kWrite, *file->contents, bytes + moved, limit - moved);
     if (put < 0 && errno == EINTR) continue;
     // A full disk shows as a short count, as on DOS; any other failure is an error.
     if (put < 0 && errno != ENOSPC && errno != EFBIG) {
@@ -467,7 +467,7 @@ uint16_t DosFileSystem::write(uint16_t handle, const void* buffer, uint16_t coun
 
 uint16_t DosFileSystem::close(uint16_t handle) {
   // A planned failure still frees the handle, as a failed close on DOS does.
-  std::optional<DosFault> fault = faults.take(DosCall::Close);
+  std::optional<DosFault> fault = faults.take(DosCall::kClose);
   OpenFile* file = openFile(handle);
   if (!file) return fault ? fault->error : uint16_t{kDosInvalidHandle};
   // A file that was written is on the disk, and its name in its directory,
@@ -518,26 +518,26 @@ int64_t DosFileSystem::hostTransfer(HostCall call, DriveFile& file, uint8_t* byt
     }
     count = std::min(count, *fault->bytesMoved);
   }
-  return call == HostCall::Read ? file.read(bytes, count) : file.write(bytes, count);
+  return call == HostCall::kRead ? file.read(bytes, count) : file.write(bytes, count);
 }
 
 uint16_t DosFileSystem::hostSync(DriveFile& file) {
-  if (faults.take(HostCall::SyncFile)) return kDosAccessDenied;
+  if (faults.take(HostCall::kSyncFile)) return kDosAccessDenied;
   return file.sync();
 }
 
 uint16_t DosFileSystem::hostSync(const DriveDirectory& directory) {
-  if (faults.take(HostCall::SyncDirectory)) return kDosAccessDenied;
+  if (faults.take(HostCall::kSyncDirectory)) return kDosAccessDenied;
   return directory.sync() ? 0 : kDosAccessDenied;
 }
 
 bool DosFileSystem::hostClose(DriveFile& file) {
-  std::optional<HostFault> fault = faults.take(HostCall::Close);
+  std::optional<HostFault> fault = faults.take(HostCall::kClose);
   return file.close() && !fault;
 }
 
 uint16_t DosFileSystem::deleteFile(const std::string& name) {
-  if (std::optional<DosFault> fault = faults.take(DosCall::Delete)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kDelete)) return fault->error;
   DosPath path;
   FoundDirectory directory;
   DosEntry entry;
@@ -570,7 +570,7 @@ bool DosFileSystem::removeCreated(const DosPath& path) {
 }
 
 uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& newName) {
-  if (std::optional<DosFault> fault = faults.take(DosCall::Rename)) return fault->error;
+  if (std::optional<DosFault> fault = faults.take(DosCall::kRename)) return fault->error;
   DosPath from;
   DosPath to;
   if (uint16_t error = parsePath(oldName, false, from)) return error;
@@ -605,7 +605,7 @@ uint16_t DosFileSystem::rename(const std::string& oldName, const std::string& ne
 }
 
 int64_t DosFileSystem::freeSpace(int drive) {
-  if (faults.take(DosCall::FreeSpace)) return -1;
+  if (faults.take(DosCall::kFreeSpace)) return -1;
   if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).backend) return -1;
   int64_t bytes = driveAt(drive).backend->freeSpace();
   return bytes < 0 ? -1 : std::min<int64_t>(bytes, kDosFreeSpaceLimit);
@@ -684,9 +684,9 @@ uint16_t DosFileSystem::locateEntry(const DosPath& path, const FoundDirectory& d
   if (!name) return kDosFileNotFound;
   size_t index = directory.contents->find(*name);
   std::optional<DosEntry> found;
-  DosDirectory::Seen seen = DosDirectory::Seen::Nothing;
+  DosDirectory::Seen seen = DosDirectory::Seen::kNothing;
   if (index != DosDirectory::kNotFound) found = directory.contents->entry(index, fresh, &seen);
-  if (seen == DosDirectory::Seen::Failure) return kDosAccessDenied;
+  if (seen == DosDirectory::Seen::kFailure) return kDosAccessDenied;
   if (!found) return kDosFileNotFound;
   entry = std::move(*found);
   return 0;

@@ -28,9 +28,9 @@ namespace palmtop {
 
 // What the backend tells of one entry, before DOS adds what it shows of it.
 struct StoredLook {
-  enum class Kind : uint8_t { Entry, Nothing, Failure };
-  Kind kind = Kind::Nothing;  // Failure: the entry may be there, but cannot be looked at
-  uint8_t attributes = 0;     // kAttrDirectory; or kAttrArchive with read-only, hidden and system
+  enum class Kind : uint8_t { kEntry, kNothing, kFailure };
+  Kind kind = Kind::kNothing;  // Failure: the entry may be there, but cannot be looked at
+  uint8_t attributes = 0;      // kAttrDirectory; or kAttrArchive with read-only, hidden and system
   uint64_t size = 0;
   int64_t modified = 0;  // Unix seconds
   FileIdentity identity;
@@ -58,7 +58,7 @@ class DriveFile {
   virtual bool close() = 0;
 };
 
-enum class FileAccess : uint8_t { Read, Write, ReadWrite };
+enum class FileAccess : uint8_t { kRead, kWrite, kReadWrite };
 
 // One directory of the drive, open: every call acts on the directory that
 // was opened, whatever has become of its path since.

@@ -202,7 +202,7 @@ StoredLook Describe(int directory, const std::string& path, const std::string& n
                     const fs::path& rootPath) {
   StoredLook sight;
   auto fail = [&sight](int error) {
-    if (!MeansGone(error)) sight.kind = StoredLook::Kind::Failure;
+    if (!MeansGone(error)) sight.kind = StoredLook::Kind::kFailure;
     return sight;
   };
   struct stat info {};
@@ -229,7 +229,7 @@ StoredLook Describe(int directory, const std::string& path, const std::string& n
       failed = length < 0 && !MeansNoAttribute(errno);
     }
     ::close(parent);
-    if (failed) sight.kind = StoredLook::Kind::Failure;
+    if (failed) sight.kind = StoredLook::Kind::kFailure;
     if (!seen || failed) return sight;
     sight.target = relative;
   }
@@ -239,7 +239,7 @@ StoredLook Describe(int directory, const std::string& path, const std::string& n
     length = ReadDosAttribute(directory, name, value, sizeof value);
     if (length < 0 && !MeansNoAttribute(errno)) return fail(EIO);
   }
-  sight.kind = StoredLook::Kind::Entry;
+  sight.kind = StoredLook::Kind::kEntry;
   SetFromStatus(info, sight);
   sight.identity = IdentityOf(info);
   sight.attributes |= HiddenAndSystemOf(value, length);
@@ -360,9 +360,9 @@ bool HostDirectory::listNames(HostNameList& names) {
     }
     if (found->d_type == DT_LNK) {
       StoredLook link = Describe(descriptor_, path_, std::string(hostName), root_, rootPath_);
-      failed = link.kind == StoredLook::Kind::Failure;
+      failed = link.kind == StoredLook::Kind::kFailure;
       if (failed) break;
-      if (link.kind == StoredLook::Kind::Nothing) continue;
+      if (link.kind == StoredLook::Kind::kNothing) continue;
     }
     names.add(hostName);
   }
@@ -381,11 +381,11 @@ StoredLook HostDirectory::look(const std::string& hostName) const {
 // sure of what it opened.
 std::unique_ptr<DriveFile> HostDirectory::open(const std::string& hostName, const std::optional<std::string>& target,
                                                FileAccess access, bool truncate) const {
-  int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
+  int flags = access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
   flags |= O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : 0);
   int descriptor = target ? OpenBeneath(root_, *target, flags) : openat(descriptor_, hostName.c_str(), flags);
   if (descriptor < 0) return nullptr;
-  if (access != FileAccess::Read) {
+  if (access != FileAccess::kRead) {
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(descriptor);

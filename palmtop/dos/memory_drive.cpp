@@ -190,7 +190,7 @@ class MemoryDirectory final : public DriveDirectory {
     StoredLook look;
     const MemoryNode* entry = find(hostName);
     if (!entry) return look;
-    look.kind = StoredLook::Kind::Entry;
+    look.kind = StoredLook::Kind::kEntry;
     look.attributes = entry->directory ? uint8_t{kAttrDirectory} : entry->attributes;
     look.size = entry->contents.size();
     look.modified = entry->modified;
@@ -205,7 +205,7 @@ class MemoryDirectory final : public DriveDirectory {
       errno = ENOENT;
       return nullptr;
     }
-    auto file = std::make_unique<MemoryFile>(tree_, found->second, false, access != FileAccess::Read);
+    auto file = std::make_unique<MemoryFile>(tree_, found->second, false, access != FileAccess::kRead);
     if (truncate && !file->truncateHere()) return nullptr;
     return file;
   }

@@ -123,7 +123,7 @@ bool KeyScriptReader::nextStep(ScriptStep& step, std::string& error) {
   error.clear();
   for (;;) {
     if (typedAt_ < typed_.size()) {
-      step = {ScriptStep::Kind::Key, TypedCharacter(static_cast<unsigned char>(typed_[typedAt_++])), {}};
+      step = {ScriptStep::Kind::kKey, TypedCharacter(static_cast<unsigned char>(typed_[typedAt_++])), {}};
       return true;
     }
     int c = nextByte();
@@ -142,13 +142,13 @@ bool KeyScriptReader::nextStep(ScriptStep& step, std::string& error) {
     const NamedKey* named = FindNamedKey(word_);
     KeyPair raw{};
     if (named) {
-      step.kind = ScriptStep::Kind::Key;
+      step.kind = ScriptStep::Kind::kKey;
       step.key = named->key;
       step.path.clear();
     } else if (word_.rfind("raw:", 0) == 0 && ParseRaw(word_, raw)) {
-      step = {ScriptStep::Kind::Key, raw, {}};
+      step = {ScriptStep::Kind::kKey, raw, {}};
     } else if (word_.rfind("shot:", 0) == 0 && word_.size() > 5 && word_.size() < kLongestWord) {
-      step = {ScriptStep::Kind::Shot, {}, word_.substr(5)};
+      step = {ScriptStep::Kind::kShot, {}, word_.substr(5)};
     } else {
       error = lineNamed(line) + "unknown token " + Quoted(word_);
       return false;

@@ -10,7 +10,7 @@
 namespace palmtop {
 
 struct ScriptStep {
-  enum class Kind { Key, Shot } kind;
+  enum class Kind { kKey, kShot } kind;
   KeyPair key;       // for a key
   std::string path;  // for a shot
 };

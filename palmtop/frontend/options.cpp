@@ -151,9 +151,9 @@ bool ParseDrive(const std::string& value, DriveOption& drive) {
 }
 
 bool ParseProfile(const std::string& value, MachineProfile& profile) {
-  if (value == "200lx") profile = MachineProfile::Hp200Lx;
-  else if (value == "100lx") profile = MachineProfile::Hp100Lx;
-  else if (value == "pc") profile = MachineProfile::Pc;
+  if (value == "200lx") profile = MachineProfile::kHp200Lx;
+  else if (value == "100lx") profile = MachineProfile::kHp100Lx;
+  else if (value == "pc") profile = MachineProfile::kPc;
   else return false;
   return true;
 }

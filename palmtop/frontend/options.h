@@ -15,7 +15,7 @@ struct DriveOption {
 };
 
 struct Options {
-  MachineProfile profile = MachineProfile::Hp200Lx;
+  MachineProfile profile = MachineProfile::kHp200Lx;
   std::vector<DriveOption> drives;
   std::string start = "C:\\";
   std::string startOrigin = "--start";  // where `start` was given, as its error names it

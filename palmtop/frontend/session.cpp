@@ -147,7 +147,7 @@ class ScriptFeeder {
   bool feedNextKey() {
     std::string error;
     for (ScriptStep step; reader_.next(step, error);) {
-      if (step.kind == ScriptStep::Kind::Shot) {
+      if (step.kind == ScriptStep::Kind::kShot) {
         takeShot(step.path);
         continue;
       }
@@ -161,7 +161,7 @@ class ScriptFeeder {
   void takeRemainingShots() {
     std::string error;
     for (ScriptStep step; reader_.next(step, error);) {
-      if (step.kind == ScriptStep::Kind::Shot) takeShot(step.path);
+      if (step.kind == ScriptStep::Kind::kShot) takeShot(step.path);
     }
   }
 

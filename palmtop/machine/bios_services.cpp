@@ -10,7 +10,7 @@ constexpr uint16_t kPalmtopVersionCx = 0x0102;
 
 void HandleBiosInterrupt(Machine& machine, Registers& registers) {
   if (registers.ax == 0x4DD4) {
-    if (machine.profile != MachineProfile::Pc) {
+    if (machine.profile != MachineProfile::kPc) {
       registers.bx = kPalmtopSignatureBx;
       registers.cx = kPalmtopVersionCx;
     }

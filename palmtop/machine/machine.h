@@ -21,7 +21,7 @@
 namespace palmtop {
 
 struct Machine {
-  MachineProfile profile = MachineProfile::Hp200Lx;
+  MachineProfile profile = MachineProfile::kHp200Lx;
   VirtualClock clock;
   Trace trace;
   GraphicsEngine graphics;

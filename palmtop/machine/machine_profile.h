@@ -4,6 +4,6 @@
 
 namespace palmtop {
 
-enum class MachineProfile { Hp200Lx, Hp100Lx, Pc };
+enum class MachineProfile { kHp200Lx, kHp100Lx, kPc };
 
 }  // namespace palmtop

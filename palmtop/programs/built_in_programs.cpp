@@ -38,7 +38,7 @@ struct BuiltInProgramHook {
 }  // namespace
 
 bool InstallBuiltInPrograms(Machine& machine, std::string& error) {
-  if (machine.profile != MachineProfile::Pc && !machine.dos.drivePresent('D') &&
+  if (machine.profile != MachineProfile::kPc && !machine.dos.drivePresent('D') &&
       !machine.dos.mapDrive('D', MakeRomDrive(machine.profile), true)) {
     error = "cannot make the ROM drive D:";
     return false;

@@ -24,7 +24,7 @@ void AddProgramFile(MemoryDrive& drive, const std::string& path, const std::stri
 std::unique_ptr<MemoryDrive> MakeRomDrive(MachineProfile profile) {
   auto drive = std::make_unique<MemoryDrive>();
   AddProgramFile(*drive, std::string("DOS/") + kCommandInterpreterName, "Command interpreter");
-  if (profile == MachineProfile::Hp200Lx) {
+  if (profile == MachineProfile::kHp200Lx) {
     AddProgramFile(*drive, std::string("BIN/") + kIconEditorName, "Icon editor");
   }
   return drive;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<palmtop::ScriptStep> steps;
   std::string error, tokens;
   for (palmtop::ScriptStep step; reader.next(step, error); steps.push_back(step)) {
-    bool shot = step.kind == palmtop::ScriptStep::Kind::Shot;
+    bool shot = step.kind == palmtop::ScriptStep::Kind::kShot;
     if (shot && step.path.empty()) std::abort();
     tokens += (shot ? "shot:" + step.path : palmtop::KeyToken(step.key)) + "\n";
   }

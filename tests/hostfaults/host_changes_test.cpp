@@ -15,9 +15,9 @@ namespace {
 
 const char* NameOf(Sigio sigio) {
   switch (sigio) {
-    case Sigio::Default: return "SigioDefault";
-    case Sigio::Blocked: return "SigioBlocked";
-    case Sigio::Ignored: return "SigioIgnored";
+    case Sigio::kDefault: return "SigioDefault";
+    case Sigio::kBlocked: return "SigioBlocked";
+    case Sigio::kIgnored: return "SigioIgnored";
   }
   return "";
 }
@@ -129,7 +129,7 @@ const ChangeCase kChanges[] = {
 std::vector<SignalledChange> Cases() {
   std::vector<SignalledChange> cases;
   for (const ChangeCase& change : kChanges) {
-    for (Sigio sigio : {Sigio::Default, Sigio::Blocked, Sigio::Ignored}) cases.push_back({change, sigio});
+    for (Sigio sigio : {Sigio::kDefault, Sigio::kBlocked, Sigio::kIgnored}) cases.push_back({change, sigio});
   }
   return cases;
 }

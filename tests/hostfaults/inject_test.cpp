@@ -12,20 +12,20 @@ namespace {
 
 constexpr uint8_t kSource = 0x41;
 
-enum class Command { Move, Copy, Delete, Rename };
+enum class Command { kMove, kCopy, kDelete, kRename };
 
 const char* NameOf(Command command) {
   switch (command) {
-    case Command::Move: return "Move";
-    case Command::Copy: return "Copy";
-    case Command::Delete: return "Delete";
-    case Command::Rename: return "Rename";
+    case Command::kMove: return "Move";
+    case Command::kCopy: return "Copy";
+    case Command::kDelete: return "Delete";
+    case Command::kRename: return "Rename";
   }
   return "";
 }
 
 // What the program must show once the fault is met, from (170,70) on.
-enum class Report { CopyFailed, EraseFailed, DeleteRefused, AnyBox };
+enum class Report { kCopyFailed, kEraseFailed, kDeleteRefused, kAnyBox };
 
 struct FaultCase {
   const char* name;
@@ -70,10 +70,10 @@ class Injected : public ::testing::TestWithParam<InjectCase> {
 
 std::string KeysOf(Command command) {
   switch (command) {
-    case Command::Move: return kToFiles + "F3 " + kToDriveE + "F8";
-    case Command::Copy: return kToFiles + "F6 " + kToDriveE + "F8";
-    case Command::Delete: return kToFiles + "F5 F8";
-    case Command::Rename: return kToFiles + "F4 \"NEW.ICN\" Enter";
+    case Command::kMove: return kToFiles + "F3 " + kToDriveE + "F8";
+    case Command::kCopy: return kToFiles + "F6 " + kToDriveE + "F8";
+    case Command::kDelete: return kToFiles + "F5 F8";
+    case Command::kRename: return kToFiles + "F4 \"NEW.ICN\" Enter";
   }
   return "";
 }
@@ -90,21 +90,21 @@ TEST_P(Injected, KeepsTheSourceAndReportsTheFailure) {
   EXPECT_TRUE(ShowsErrorBox(done.screen)) << "no error box: the failure went unreported";
   EXPECT_EQ(Beeps(done.trace), 1);
   switch (test.report) {
-    case Report::CopyFailed:
+    case Report::kCopyFailed:
       EXPECT_TRUE(done.shows(170, 70, "Cannot Move/Copy"));
       EXPECT_TRUE(done.shows(340, 70, "A.ICN"));
       EXPECT_FALSE(e.exists("A.ICN")) << "a copy left under the icon's name";
       break;
-    case Report::EraseFailed:
+    case Report::kEraseFailed:
       EXPECT_TRUE(done.shows(170, 70, "Cannot"));
       EXPECT_TRUE(done.shows(240, 70, "Erase A.ICN"));
       EXPECT_EQ(e.read("A.ICN"), contents) << "the copy is not whole";
       break;
-    case Report::DeleteRefused:
+    case Report::kDeleteRefused:
       EXPECT_TRUE(done.shows(170, 70, "Cannot"));
       EXPECT_TRUE(done.shows(240, 70, "Delete A.ICN."));
       break;
-    case Report::AnyBox: EXPECT_FALSE(c.exists("NEW.ICN")); break;
+    case Report::kAnyBox: EXPECT_FALSE(c.exists("NEW.ICN")); break;
   }
 }
 
@@ -137,18 +137,18 @@ const FaultCase kCarryFaults[] = {
 std::vector<InjectCase> Cases() {
   std::vector<InjectCase> cases;
   for (const FaultCase& fault : kCarryFaults) {
-    cases.push_back({fault, Command::Move, Report::CopyFailed});
-    cases.push_back({fault, Command::Copy, Report::CopyFailed});
+    cases.push_back({fault, Command::kMove, Report::kCopyFailed});
+    cases.push_back({fault, Command::kCopy, Report::kCopyFailed});
   }
   cases.push_back({{"EraseFails", {{"HOSTFAULT_CALLS", "unlink"}, {"HOSTFAULT_PATH", "source"}}},
-                   Command::Move,
-                   Report::EraseFailed});
+                   Command::kMove,
+                   Report::kEraseFailed});
   cases.push_back({{"RemoveFails", {{"HOSTFAULT_CALLS", "unlink"}, {"HOSTFAULT_PATH", "source"}}},
-                   Command::Delete,
-                   Report::DeleteRefused});
+                   Command::kDelete,
+                   Report::kDeleteRefused});
   cases.push_back({{"RenameFails", {{"HOSTFAULT_CALLS", "rename,link"}, {"HOSTFAULT_PATH", "source"}}},
-                   Command::Rename,
-                   Report::AnyBox});
+                   Command::kRename,
+                   Report::kAnyBox});
   return cases;
 }
 

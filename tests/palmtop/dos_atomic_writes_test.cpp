@@ -27,7 +27,7 @@ using Bytes = std::vector<uint8_t>;
 const Bytes kOld(200, 1);
 
 struct World {
-  explicit World(Backend backend = Backend::Host) : drive(backend, dos) {
+  explicit World(Backend backend = Backend::kHost) : drive(backend, dos) {
     drive.file("OLD.ICN", kOld);
     EXPECT_TRUE(dos.setStart("C:\\"));
   }
@@ -88,9 +88,9 @@ TEST_P(DosAtomicWrites, AFailedCloseLeavesTheNameAsItWas) {
     const char* what;
     std::function<void(DosFaultPlan&)> plan;
   } cases[] = {
-      {"the sync of the file", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }},
-      {"the close on the host", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 1, EIO); }},
-      {"the close itself", [](DosFaultPlan& p) { p.failAt(DosCall::Close, 1, kDosAccessDenied); }},
+      {"the sync of the file", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kSyncFile, 1, EIO); }},
+      {"the close on the host", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kClose, 1, EIO); }},
+      {"the close itself", [](DosFaultPlan& p) { p.failAt(DosCall::kClose, 1, kDosAccessDenied); }},
   };
   for (const Case& c : cases) {
     for (const char* name : {"NEW.ICN", "OLD.ICN"}) {
@@ -115,9 +115,9 @@ TEST_P(DosAtomicWrites, AnIncompleteRewriteLeavesTheOldFileWhole) {
     const char* what;
     std::function<void(DosFaultPlan&)> plan;
   } cases[] = {
-      {"a failed write", [](DosFaultPlan& p) { p.failAt(DosCall::Write, 1, kDosAccessDenied); }},
+      {"a failed write", [](DosFaultPlan& p) { p.failAt(DosCall::kWrite, 1, kDosAccessDenied); }},
       {"a short write", [](DosFaultPlan& p) { p.shortWriteAt(1, 1); }},
-      {"a failed host write", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Write, 1, EIO); }},
+      {"a failed host write", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kWrite, 1, EIO); }},
   };
   for (const Case& c : cases) {
     for (const char* name : {"NEW.ICN", "OLD.ICN"}) {

@@ -19,13 +19,13 @@
 
 namespace palmtop {
 
-enum class Backend { Host, Memory };
+enum class Backend { kHost, kMemory };
 
-inline const Backend kBackends[] = {Backend::Host, Backend::Memory};
+inline const Backend kBackends[] = {Backend::kHost, Backend::kMemory};
 
 struct BackendName {
   std::string operator()(const ::testing::TestParamInfo<Backend>& tested) const {
-    return tested.param == Backend::Host ? "Host" : "Memory";
+    return tested.param == Backend::kHost ? "Host" : "Memory";
   }
 };
 
@@ -38,7 +38,7 @@ class TestDrive {
   TestDrive& operator=(const TestDrive&) = delete;
 
   Backend backend() const { return backend_; }
-  bool onHost() const { return backend_ == Backend::Host; }
+  bool onHost() const { return backend_ == Backend::kHost; }
   // The host directory (on the host only).
   const std::filesystem::path& root() const { return root_; }
 

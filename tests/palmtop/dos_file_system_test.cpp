@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -23,6 +22,7 @@
 #include "dos_drives.h"
 #include "dos_reads.h"
 #include "glyphary_run.h"
+#include "host_snapshot.h"
 #include "platform/dos.h"
 
 namespace palmtop {
@@ -42,26 +42,6 @@ std::vector<std::string> Search(DosFileSystem& dos, const std::string& pattern, 
   while (dos.findNext(record) == 0);
   EXPECT_EQ(dos.findNext(record), kDosNoMoreFiles);
   return names;
-}
-
-// Every file and link under a host directory with what it holds or points to.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> entries;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    std::string relative = it->path().lexically_relative(root).string();
-    fs::file_status status = fs::symlink_status(it->path(), error);
-    if (fs::is_symlink(status)) {
-      entries[relative] = "-> " + fs::read_symlink(it->path()).string();
-    } else if (fs::is_directory(status)) {
-      entries[relative] = "<dir>";
-    } else {
-      std::ifstream in(it->path(), std::ios::binary);
-      entries[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-  }
-  return entries;
 }
 
 bool SetDosAttributes(const fs::path& path, const char* text) {
@@ -329,9 +309,9 @@ TEST_F(DosFileSystemTest, NothingOutsideTheDriveCanBeReachedThroughAnyPath) {
   fs::create_symlink(drive / "LOOP1", drive / "LOOP2");
   fs::create_symlink("gone", drive / "BROKEN.TXT");
   fs::create_directory_symlink("inside", drive / "inlink");
-  std::map<std::string, std::string> driveBefore = Snapshot(drive);
+  HostSnapshot driveBefore = TakeSnapshot({drive});
   ASSERT_TRUE(dos.mapDrive('D', tree.directory("other"), false));
-  std::map<std::string, std::string> outsideBefore = Snapshot(tree.path("outside"));
+  HostSnapshot outsideBefore = TakeSnapshot({tree.path("outside")});
 
   for (std::string path : {"..\\outside\\secret.txt", "\\..\\outside\\secret.txt", "C:..\\outside\\secret.txt",
                            "inside\\..\\..\\outside\\secret.txt", "out\\secret.txt", "linkf.txt", "loop1", "loop1\\x",
@@ -350,8 +330,8 @@ TEST_F(DosFileSystemTest, NothingOutsideTheDriveCanBeReachedThroughAnyPath) {
   }
   EXPECT_EQ(dos.rename("inside\\file.txt", "D:\\file.txt"), kDosNotSameDevice);
   EXPECT_EQ(dos.hostPathOf("out\\secret.txt"), std::nullopt);
-  EXPECT_EQ(Snapshot(tree.path("outside")), outsideBefore);
-  EXPECT_EQ(Snapshot(drive), driveBefore);
+  EXPECT_EQ(Changed(outsideBefore, TakeSnapshot({tree.path("outside")})), std::vector<fs::path>{});
+  EXPECT_EQ(Changed(driveBefore, TakeSnapshot({drive})), std::vector<fs::path>{});
 
   // Links that stay inside the drive work as directories; ".." goes back the way DOS came.
   EXPECT_EQ(Search(dos, "*", 0x16), (std::vector<std::string>{"INLINK", "INSIDE"}));
@@ -561,40 +541,40 @@ TEST_P(DosDriveTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
     DosCall call;
     std::function<uint16_t()> use;  // succeeds unless the fault hits
   } cases[] = {
-      {DosCall::Open,
+      {DosCall::kOpen,
        [&] {
          uint16_t e = dos.open("A.ICN", 0, handle);
          if (!e) dos.close(handle);
          return e;
        }},
-      {DosCall::Create,
+      {DosCall::kCreate,
        [&] {
          uint16_t e = dos.create("B.ICN", 0, handle);
          if (!e) dos.close(handle);
          return e;
        }},
-      {DosCall::ChangeDirectory, [&] { return dos.changeDirectory("\\"); }},
-      {DosCall::FindFirst, [&] { return dos.findFirst("*.*", 0, record); }},
-      {DosCall::GetAttributes, [&] { return dos.getAttributes("A.ICN", attributes); }},
-      {DosCall::FreeSpace, [&] { return static_cast<uint16_t>(dos.freeSpace(2) < 0 ? 99 : 0); }},
-      {DosCall::Read,
+      {DosCall::kChangeDirectory, [&] { return dos.changeDirectory("\\"); }},
+      {DosCall::kFindFirst, [&] { return dos.findFirst("*.*", 0, record); }},
+      {DosCall::kGetAttributes, [&] { return dos.getAttributes("A.ICN", attributes); }},
+      {DosCall::kFreeSpace, [&] { return static_cast<uint16_t>(dos.freeSpace(2) < 0 ? 99 : 0); }},
+      {DosCall::kRead,
        [&] {
          dos.open("A.ICN", 0, handle);
          uint16_t e = dos.read(handle, buffer, 3, moved);
          dos.close(handle);
          return e;
        }},
-      {DosCall::Close,
+      {DosCall::kClose,
        [&] {
          dos.open("A.ICN", 0, handle);
          return dos.close(handle);
        }},
-      {DosCall::Delete,
+      {DosCall::kDelete,
        [&] {
          drive.file("gone.icn", {});
          return dos.deleteFile("GONE.ICN");
        }},
-      {DosCall::Rename,
+      {DosCall::kRename,
        [&, renamed = false]() mutable {
          uint16_t e = dos.rename(renamed ? "Z.ICN" : "A.ICN", renamed ? "A.ICN" : "Z.ICN");
          if (!e) renamed = !renamed;
@@ -602,21 +582,21 @@ TEST_P(DosDriveTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
        }},
   };
   for (const Case& c : cases) {
-    uint16_t error = c.call == DosCall::FreeSpace ? 99 : 21;
+    uint16_t error = c.call == DosCall::kFreeSpace ? 99 : 21;
     dos.faults.failAt(c.call, 2, 21);
     EXPECT_EQ(c.use(), 0) << static_cast<int>(c.call);
     EXPECT_EQ(c.use(), error) << static_cast<int>(c.call);
     EXPECT_EQ(c.use(), 0) << static_cast<int>(c.call);
   }
 
-  dos.faults.failAt(DosCall::FindNext, 1, 21);
+  dos.faults.failAt(DosCall::kFindNext, 1, 21);
   ASSERT_EQ(dos.findFirst("*.*", 0x10, record), 0);
   EXPECT_EQ(dos.findNext(record), 21);
   EXPECT_EQ(dos.findNext(record), 0);
 
   // A rename refused by its fault leaves both names as they were; a failed
   // close still frees its handle.
-  dos.faults.failAt(DosCall::Rename, 1, kDosAccessDenied);
+  dos.faults.failAt(DosCall::kRename, 1, kDosAccessDenied);
   EXPECT_EQ(dos.rename("A.ICN", "C.ICN"), kDosAccessDenied);
   EXPECT_TRUE(drive.exists("A.ICN"));
   EXPECT_FALSE(drive.exists("C.ICN"));
@@ -630,13 +610,13 @@ TEST_P(DosDriveTest, APlannedFaultHitsOnlyTheNthUseOfItsCall) {
   EXPECT_EQ(moved, 3);
   EXPECT_EQ(dos.write(handle, "x", 1, moved), 0);
   EXPECT_EQ(moved, 1);
-  dos.faults.failAt(DosCall::Write, 1, kDosWriteProtected);
+  dos.faults.failAt(DosCall::kWrite, 1, kDosWriteProtected);
   EXPECT_EQ(dos.write(handle, "y", 1, moved), kDosWriteProtected);
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(dos.close(handle), 0);
   EXPECT_EQ(drive.read("SHORT.ICN"), Bytes("12345x"));
 
-  dos.faults.failAt(DosCall::Open, 1, 5);
+  dos.faults.failAt(DosCall::kOpen, 1, 5);
   dos.faults.clear();
   EXPECT_EQ(ReadThroughDos(dos, "A.ICN"), "abc");
 }
@@ -808,7 +788,7 @@ TEST_F(DosFileSystemTest, LinksBehindShortNamesStayInsideTheDrive) {
   fs::create_symlink(tree.path("outside/secret file.txt"), drive / "link to the secret.txt");
   fs::create_directory_symlink(tree.path("outside"), drive / "link to outside");
   fs::create_directory_symlink("inside directory", drive / "link to inside");
-  std::map<std::string, std::string> outsideBefore = Snapshot(tree.path("outside"));
+  HostSnapshot outsideBefore = TakeSnapshot({tree.path("outside")});
   // A link that leads out of the drive has no name at all.
   EXPECT_EQ(Search(dos, "*.*", 0x16), (std::vector<std::string>{"INSIDE~1", "LINKTO~1"}));
   EXPECT_EQ(ReadThroughDos(dos, "LINKTO~1\\FILE.TXT"), "inside");
@@ -819,7 +799,7 @@ TEST_F(DosFileSystemTest, LinksBehindShortNamesStayInsideTheDrive) {
     EXPECT_NE(dos.deleteFile(path), 0) << path;
   }
   EXPECT_NE(dos.changeDirectory("LINKTO~2"), 0);
-  EXPECT_EQ(Snapshot(tree.path("outside")), outsideBefore);
+  EXPECT_EQ(Changed(outsideBefore, TakeSnapshot({tree.path("outside")})), std::vector<fs::path>{});
 }
 
 TEST_P(DosDriveTest, ShortNamedDirectoriesCountTowardsThe64Characters) {

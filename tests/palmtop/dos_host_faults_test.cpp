@@ -81,7 +81,7 @@ void PrintTo(const HostFaultCase& c, std::ostream* out) { *out << c.name; }
 
 // The same faults on a drive in memory, whose calls are planned to fail alike.
 struct MemoryWorld {
-  MemoryWorld() : drive(Backend::Memory, dos) {
+  MemoryWorld() : drive(Backend::kMemory, dos) {
     drive.file("sub/big.icn", std::vector<uint8_t>(5000, 7));
     EXPECT_TRUE(dos.setStart("C:\\"));
   }
@@ -95,7 +95,7 @@ TEST_P(HostFaults, ReachDosAsErrors) {
   const auto& [c, backend] = GetParam();
   World world;
   MemoryWorld memory;
-  DosFileSystem& dos = backend == Backend::Host ? world.dos : memory.dos;
+  DosFileSystem& dos = backend == Backend::kHost ? world.dos : memory.dos;
   c.plan(dos.faults);
   std::vector<uint8_t> bytes(5000, 3);
   if (c.reading) {
@@ -107,7 +107,7 @@ TEST_P(HostFaults, ReachDosAsErrors) {
   } else {
     EXPECT_EQ(World::WriteNew(dos, "SUB\\NEW.ICN", bytes), c.error);
     if (c.error == 0) {
-      EXPECT_EQ(backend == Backend::Host ? world.tree.read("drive/sub/NEW.ICN") : memory.drive.read("sub/NEW.ICN"),
+      EXPECT_EQ(backend == Backend::kHost ? world.tree.read("drive/sub/NEW.ICN") : memory.drive.read("sub/NEW.ICN"),
                 bytes);
     }
   }
@@ -120,31 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
             // The second block: 904 bytes arrive, then the host fails.
             HostFaultCase{"ReadFailingAfterPartOfABlock",
                           [](DosFaultPlan& p) {
-                            p.hostMovesShortAt(HostCall::Read, 2, 100);
-                            p.hostFailsAt(HostCall::Read, 3, EIO);
+                            p.hostMovesShortAt(HostCall::kRead, 2, 100);
+                            p.hostFailsAt(HostCall::kRead, 3, EIO);
                           },
                           true, kDosAccessDenied},
-            HostFaultCase{"ShortReadsAreReadOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Read, 1, 10); },
+            HostFaultCase{"ShortReadsAreReadOn", [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::kRead, 1, 10); },
                           true, 0},
             HostFaultCase{"ShortWritesAreWrittenOn",
-                          [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::Write, 1, 10); }, false, 0},
+                          [](DosFaultPlan& p) { p.hostMovesShortAt(HostCall::kWrite, 1, 10); }, false, 0},
             HostFaultCase{"WriteFailingAfterPartOfABlock",
                           [](DosFaultPlan& p) {
-                            p.hostMovesShortAt(HostCall::Write, 1, 10);
-                            p.hostFailsAt(HostCall::Write, 2, EIO);
+                            p.hostMovesShortAt(HostCall::kWrite, 1, 10);
+                            p.hostFailsAt(HostCall::kWrite, 2, EIO);
                           },
                           false, kDosAccessDenied},
-            HostFaultCase{"FailedCloseOfAWrittenFile", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 1, EIO); },
+            HostFaultCase{"FailedCloseOfAWrittenFile", [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kClose, 1, EIO); },
                           false, kDosAccessDenied},
             HostFaultCase{"FailedSyncOfTheWrittenFile",
-                          [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); }, false, kDosAccessDenied},
+                          [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kSyncFile, 1, EIO); }, false, kDosAccessDenied},
             HostFaultCase{"FailedSyncOfItsDirectory",
-                          [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); }, false,
+                          [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kSyncDirectory, 1, EIO); }, false,
                           kDosAccessDenied}),
         ::testing::ValuesIn(kBackends)),
     [](const ::testing::TestParamInfo<std::tuple<HostFaultCase, Backend>>& tested) {
       return std::string(std::get<0>(tested.param).name) +
-             (std::get<1>(tested.param) == Backend::Host ? "OnHost" : "InMemory");
+             (std::get<1>(tested.param) == Backend::kHost ? "OnHost" : "InMemory");
     });
 
 // A file that was only read is not synced; a written one is, with its directory.
@@ -152,10 +152,10 @@ TEST(DosHostFaults, OnlyAWrittenFileIsSyncedAtItsClose) {
   World world;
   std::vector<uint8_t> got;
   ASSERT_EQ(world.readAll("SUB\\IN.ICN", 200, got), 0);
-  EXPECT_EQ(world.dos.faults.uses(HostCall::SyncFile), 0u);
+  EXPECT_EQ(world.dos.faults.uses(HostCall::kSyncFile), 0u);
   ASSERT_EQ(world.writeNew("SUB\\NEW.ICN", {1, 2, 3}), 0);
-  EXPECT_EQ(world.dos.faults.uses(HostCall::SyncFile), 1u);
-  EXPECT_EQ(world.dos.faults.uses(HostCall::SyncDirectory), 1u);
+  EXPECT_EQ(world.dos.faults.uses(HostCall::kSyncFile), 1u);
+  EXPECT_EQ(world.dos.faults.uses(HostCall::kSyncDirectory), 1u);
 }
 
 // SUB, listed by DOS, is swapped on the host for a link to OUTSIDE before

@@ -44,7 +44,7 @@ class RecordingStore : public DriveStore {
 };
 
 struct World {
-  World() : drive(Backend::Memory, dos, 'C', false, &store) {
+  World() : drive(Backend::kMemory, dos, 'C', false, &store) {
     drive.file("OLD.ICN", Bytes{'o', 'l', 'd'});
     drive.directory("SUB");
     EXPECT_TRUE(dos.setStart("C:\\"));
@@ -105,7 +105,7 @@ TEST(DosMemoryDrive, NothingButAChangeReachesTheStore) {
   EXPECT_EQ(world.dos.deleteFile("SUB"), kDosAccessDenied);
   ASSERT_EQ(world.dos.create("GONE.ICN", 0, handle), 0);
   ASSERT_EQ(world.dos.write(handle, "x", 1, moved), 0);
-  world.dos.faults.hostFailsAt(HostCall::SyncFile, 1, 5);
+  world.dos.faults.hostFailsAt(HostCall::kSyncFile, 1, 5);
   EXPECT_EQ(world.dos.close(handle), kDosAccessDenied);
   EXPECT_TRUE(world.store.calls.empty());
   EXPECT_FALSE(world.drive.exists("GONE.ICN"));

@@ -27,7 +27,7 @@ const Bytes kNewVersion(200, 2);  // an icon: the same size
 
 // Drive C: holding A.ICN and B.ICN; drive E: empty.
 struct World {
-  explicit World(Backend backend = Backend::Host) : drive(backend, dos), e(backend, dos, 'E') {
+  explicit World(Backend backend = Backend::kHost) : drive(backend, dos), e(backend, dos, 'E') {
     drive.file("A.ICN", kShown);
     drive.file("B.ICN", kShown);
     EXPECT_TRUE(dos.setStart("C:\\"));

@@ -191,7 +191,7 @@ class SoakWorld {
       faultUse_ = static_cast<unsigned>(1 + pick(60));
       static const uint16_t kErrors[] = {2, 3, 5, 19};
       faultError_ = kErrors[pick(4)];
-      shortWrite_ = faultCall_ == palmtop::DosCall::Write && pick(2) == 0;
+      shortWrite_ = faultCall_ == palmtop::DosCall::kWrite && pick(2) == 0;
     } else if (pick(8) == 0) {
       planHostFault();
     }
@@ -348,7 +348,7 @@ class SoakWorld {
   HostTree c_, e_, outside_;
   bool eProtected_ = false;
   std::vector<KeyPair> keys_;
-  palmtop::DosCall faultCall_ = palmtop::DosCall::Open;
+  palmtop::DosCall faultCall_ = palmtop::DosCall::kOpen;
   unsigned faultUse_ = 0;  // 0: no fault
   uint16_t faultError_ = 0;
   bool shortWrite_ = false;

@@ -160,8 +160,8 @@ ProcessRun LaunchGlyphary(const Launch& launch) {
     sigset_t sigio;
     sigemptyset(&sigio);
     sigaddset(&sigio, SIGIO);
-    if (launch.sigio == Sigio::Blocked) sigprocmask(SIG_BLOCK, &sigio, nullptr);
-    if (launch.sigio == Sigio::Ignored) signal(SIGIO, SIG_IGN);
+    if (launch.sigio == Sigio::kBlocked) sigprocmask(SIG_BLOCK, &sigio, nullptr);
+    if (launch.sigio == Sigio::kIgnored) signal(SIGIO, SIG_IGN);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

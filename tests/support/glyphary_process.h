@@ -21,13 +21,13 @@
 #include "palmtop/graphics/graphics_engine.h"
 
 // How SIGIO reaches the program from its parent.
-enum class Sigio { Default, Blocked, Ignored };
+enum class Sigio { kDefault, kBlocked, kIgnored };
 
 struct Launch {
   std::vector<std::string> arguments;                            // the options before --keys
   std::string keys;                                              // a key script; kCheckpoint may stand in it once
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
-  Sigio sigio = Sigio::Default;
+  Sigio sigio = Sigio::kDefault;
   std::function<void()> atCheckpoint;  // runs while the program waits at kCheckpoint
   // SIGKILL this long after the program goes on from kCheckpoint.
   std::optional<std::chrono::microseconds> killAfter;

@@ -21,13 +21,13 @@ HostSnapshot TakeSnapshot(const std::vector<fs::path>& roots) {
       HostEntry& entry = snapshot[path];
       entry.perms = status.permissions();
       if (fs::is_symlink(status)) {
-        entry.kind = HostEntry::Kind::Link;
+        entry.kind = HostEntry::Kind::kLink;
         std::string target = fs::read_symlink(path, error).string();
         entry.bytes.assign(target.begin(), target.end());
       } else if (fs::is_directory(status)) {
-        entry.kind = HostEntry::Kind::Directory;
+        entry.kind = HostEntry::Kind::kDirectory;
       } else if (fs::is_regular_file(status)) {
-        entry.kind = HostEntry::Kind::File;
+        entry.kind = HostEntry::Kind::kFile;
         entry.bytes = ReadHostFile(path);
       }
     }

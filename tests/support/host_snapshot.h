@@ -9,12 +9,12 @@
 #include <vector>
 
 struct HostEntry {
-  enum class Kind { File, Directory, Link, Other };
-  Kind kind = Kind::Other;
+  enum class Kind { kFile, kDirectory, kLink, kOther };
+  Kind kind = Kind::kOther;
   std::filesystem::perms perms = std::filesystem::perms::none;
   std::vector<uint8_t> bytes;  // a file's contents, a link's target; nothing for the others
 
-  bool isFile() const { return kind == Kind::File; }
+  bool isFile() const { return kind == Kind::kFile; }
   bool operator==(const HostEntry&) const = default;
 };
 

@@ -201,10 +201,10 @@ const std::vector<std::string> kAllDirectories = {"AAA", "BBB", "CCC"};
 INSTANTIATE_TEST_SUITE_P(
     Steps, BrowserScanFaults,
     ::testing::Values(
-        FaultCase{"IconSearchFindsNothing", palmtop::DosCall::FindFirst, 1, {}, kAllDirectories},
-        FaultCase{"IconSearchStopsAtTheSecond", palmtop::DosCall::FindNext, 1, {"Z1.ICN"}, kAllDirectories},
-        FaultCase{"DirectorySearchFindsNothing", palmtop::DosCall::FindFirst, 2, kAllFiles, {}},
-        FaultCase{"AttributeQueryOfTheSecondDirectory", palmtop::DosCall::GetAttributes, 2, kAllFiles, {"AAA"}}),
+        FaultCase{"IconSearchFindsNothing", palmtop::DosCall::kFindFirst, 1, {}, kAllDirectories},
+        FaultCase{"IconSearchStopsAtTheSecond", palmtop::DosCall::kFindNext, 1, {"Z1.ICN"}, kAllDirectories},
+        FaultCase{"DirectorySearchFindsNothing", palmtop::DosCall::kFindFirst, 2, kAllFiles, {}},
+        FaultCase{"AttributeQueryOfTheSecondDirectory", palmtop::DosCall::kGetAttributes, 2, kAllFiles, {"AAA"}}),
     CaseName());
 
 using BrowserScan = BrowserMachine;

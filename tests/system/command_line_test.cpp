@@ -444,7 +444,7 @@ TEST_F(CommandLine, SettingsFileGivesTheDefaultsAndTheCommandLineWins) {
                     overridden, error);
   setenv("XDG_CONFIG_HOME", "/nonexistent/glyphary-tests", 1);
   ASSERT_TRUE(parsed) << error;
-  EXPECT_EQ(fromFile.profile, palmtop::MachineProfile::Hp100Lx);
+  EXPECT_EQ(fromFile.profile, palmtop::MachineProfile::kHp100Lx);
   EXPECT_EQ(fromFile.scale, 2);
   EXPECT_TRUE(fromFile.fullscreen);
   EXPECT_EQ(fromFile.captureDirectory, tree.root().string());
@@ -455,7 +455,7 @@ TEST_F(CommandLine, SettingsFileGivesTheDefaultsAndTheCommandLineWins) {
   EXPECT_EQ(fromFile.drives[1].letter, 'C');
   EXPECT_EQ(fromFile.drives[1].hostDirectory, fs::current_path().string());
 
-  EXPECT_EQ(overridden.profile, palmtop::MachineProfile::Hp200Lx);
+  EXPECT_EQ(overridden.profile, palmtop::MachineProfile::kHp200Lx);
   EXPECT_EQ(overridden.scale, 3);
   ASSERT_EQ(overridden.drives.size(), 1u);
   EXPECT_EQ(overridden.drives[0].hostDirectory, tree.root().string());

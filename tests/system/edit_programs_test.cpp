@@ -285,27 +285,27 @@ TEST_F(BuiltInPrograms, EditorTellsWhetherItHoldsUnsavedChanges) {
 }
 
 TEST_F(BuiltInPrograms, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
-  enum class Fault { WriteProtected, ReadOnly, ShortWrite, FailedClose };
+  enum class Fault { kWriteProtected, kReadOnly, kShortWrite, kFailedClose };
   struct Case {
     Fault fault;
     const char* message;
   };
   const std::vector<uint8_t> original = IconBytes(0x00);
   const Case cases[] = {
-      {Fault::WriteProtected, "Cannot save A.ICN: the drive is write-protected. Nothing changed."},
-      {Fault::ReadOnly, "Cannot save A.ICN: access denied. Nothing changed."},
-      {Fault::ShortWrite, "Cannot save A.ICN: the write did not complete. Nothing changed."},
-      {Fault::FailedClose, "Cannot save A.ICN: the write did not complete. Nothing changed."},
+      {Fault::kWriteProtected, "Cannot save A.ICN: the drive is write-protected. Nothing changed."},
+      {Fault::kReadOnly, "Cannot save A.ICN: access denied. Nothing changed."},
+      {Fault::kShortWrite, "Cannot save A.ICN: the write did not complete. Nothing changed."},
+      {Fault::kFailedClose, "Cannot save A.ICN: the write did not complete. Nothing changed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     for (const char* keys : {"\" \" F10", "\" \" F10 Esc \"y\""}) {
       fs::path file = tree.file("A.ICN", original);
-      if (c.fault == Fault::ReadOnly) fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
-      setUp({}, c.fault == Fault::WriteProtected);
-      if (c.fault == Fault::ShortWrite) machine->dos.faults.shortWriteAt(1, 100);
+      if (c.fault == Fault::kReadOnly) fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+      setUp({}, c.fault == Fault::kWriteProtected);
+      if (c.fault == Fault::kShortWrite) machine->dos.faults.shortWriteAt(1, 100);
       // The third close: the load's, the save's reading, then the new file's.
-      if (c.fault == Fault::FailedClose) machine->dos.faults.failAt(palmtop::DosCall::Close, 3, kDosAccessDenied);
+      if (c.fault == Fault::kFailedClose) machine->dos.faults.failAt(palmtop::DosCall::kClose, 3, kDosAccessDenied);
       bool left = edit("A.ICN", keys);
       if (std::string(keys) == "\" \" F10") {
         EXPECT_FALSE(left) << "the editor stays open with the changes";

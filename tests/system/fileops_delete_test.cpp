@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"FailedDelete",
                                   [](Delete& test) {
                                     test.planFaults = [](palmtop::DosFaultPlan& plan) {
-                                      plan.failAt(palmtop::DosCall::Delete, 1, 5);
+                                      plan.failAt(palmtop::DosCall::kDelete, 1, 5);
                                     };
                                   },
                                   "F5 F8", "A.ICN"}),

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{'E', "A.ICN", kA}},
                   [](MoveCopy& test) {
                     test.more = {"--drive", "D=" + test.e.root().string()};
-                    test.planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::FreeSpace, 1, 15); };
+                    test.planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::kFreeSpace, 1, 15); };
                   }}),
     CaseName());
 
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{265, 80, "Disk Full!!"}},
             "C:\\",
             {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-            [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::FreeSpace, 1, 15); }); }},
+            [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::kFreeSpace, 1, 15); }); }},
         FailureCase{"WriteProtectedDrive",
                     "F3 " + kToDriveE + "F8",
                     CopyFailedBox(),
@@ -227,25 +227,25 @@ INSTANTIATE_TEST_SUITE_P(
                     CopyFailedBox(),
                     "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Write, 1, 5); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::kWrite, 1, 5); }); }},
         FailureCase{"FailedRead",
                     "F3 Enter F8",
                     CopyFailedBox(),
                     "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Read, 2, 5); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::kRead, 2, 5); }); }},
         FailureCase{"FailedCloseOfTheSource",
                     "F3 Enter F8",
                     CopyFailedBox(),
                     "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 2, 6); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::kClose, 2, 6); }); }},
         FailureCase{"FailedCloseOfTheNewFile",
                     "F3 Enter F8",
                     CopyFailedBox(),
                     "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Close, 3, 5); }); }},
+                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::kClose, 3, 5); }); }},
         // What the host reports wrong below DOS: the Move keeps its source.
         FailureCase{
             "HostCloseOfTheNewFileFails",
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
             CopyFailedBox(),
             "C:\\",
             {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-            [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::Close, 3, EIO); }); }},
+            [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kClose, 3, EIO); }); }},
         FailureCase{"HostReadFailsAfterPartOfTheFile",
                     "F3 Enter F8",
                     CopyFailedBox(),
@@ -261,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) {
                       PlanFaults(test, [](DosFaultPlan& p) {
-                        p.hostMovesShortAt(HostCall::Read, 2, 100);
-                        p.hostFailsAt(HostCall::Read, 3, EIO);
+                        p.hostMovesShortAt(HostCall::kRead, 2, 100);
+                        p.hostFailsAt(HostCall::kRead, 3, EIO);
                       });
                     }},
         FailureCase{"HostSyncOfTheNewFileFails",
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) {
-                      PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncFile, 1, EIO); });
+                      PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kSyncFile, 1, EIO); });
                     }},
         FailureCase{"HostSyncOfTheDestinationFails",
                     "F3 Enter F8",
@@ -279,14 +279,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "C:\\",
                     {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
                     [](MoveCopy& test) {
-                      PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::SyncDirectory, 1, EIO); });
+                      PlanFaults(test, [](DosFaultPlan& p) { p.hostFailsAt(HostCall::kSyncDirectory, 1, EIO); });
                     }},
-        FailureCase{"FailedCreate",
-                    "F3 Enter F8",
-                    CopyFailedBox(),
-                    "C:\\",
-                    {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
-                    [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::Create, 1, 4); }); }},
+        FailureCase{
+            "FailedCreate",
+            "F3 Enter F8",
+            CopyFailedBox(),
+            "C:\\",
+            {{'C', "A.ICN", kA}, {'C', "SUB/A.ICN", {}}},
+            [](MoveCopy& test) { PlanFaults(test, [](DosFaultPlan& p) { p.failAt(DosCall::kCreate, 1, 4); }); }},
         // A directory whose name ends in .ICN is listed as an icon file but
         // cannot be read: nothing is created in the destination.
         FailureCase{"SourceCannotBeRead",
@@ -339,7 +340,7 @@ TEST_F(MoveCopy, FailedReturnToTheSourceListsTheCurrentDirectory) {
   e.file("E.ICN", IconBytes());
   more = {"--start", "C:\\SUB"};
   // The first change is the Drive pane's to E:\, the second the way back.
-  planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::ChangeDirectory, 2, 3); };
+  planFaults = [](DosFaultPlan& plan) { plan.failAt(DosCall::kChangeDirectory, 2, 3); };
   GlypharyRun cancelled = run(kToFiles + "F3 " + kToDriveE + "F9");
   std::string current;
   ASSERT_EQ(cancelled.machine->dos.getDirectory(cancelled.machine->dos.currentDrive(), current), 0);

@@ -131,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"PathNotFound",
                                   [](Rename& test) {
                                     test.planFaults = [](palmtop::DosFaultPlan& plan) {
-                                      plan.failAt(palmtop::DosCall::Rename, 1, 3);
+                                      plan.failAt(palmtop::DosCall::kRename, 1, 3);
                                     };
                                   },
                                   kWriteProtectedBox},
                       FailureCase{"OtherErrorIsSilent",
                                   [](Rename& test) {
                                     test.planFaults = [](palmtop::DosFaultPlan& plan) {
-                                      plan.failAt(palmtop::DosCall::Rename, 1, 17);
+                                      plan.failAt(palmtop::DosCall::kRename, 1, 17);
                                     };
                                   },
                                   {}}),

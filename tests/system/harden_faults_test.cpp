@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DeleteOfAReadOnlyFileWhoseAttributesCannotBeRead",
                     "F5 F8",
                     0,
-                    FailAt(DosCall::GetAttributes, 1, kDosAccessDenied),
+                    FailAt(DosCall::kGetAttributes, 1, kDosAccessDenied),
                     kCannotDeleteAlpha,
                     {{'C', "ALPHA.ICN", kAlpha}},
                     [](FaultRun& test) {
@@ -114,44 +114,44 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DeleteOnAWriteProtectedDrive",
                     "F5 F8",
                     0,
-                    FailAt(DosCall::Delete, 1, kDosWriteProtected),
+                    FailAt(DosCall::kDelete, 1, kDosWriteProtected),
                     kCannotDeleteAlpha,
                     {{'C', "ALPHA.ICN", kAlpha}, {'C', "BETA.ICN", kBeta}}},
         FailureCase{
             "RenameOnAWriteProtectedDrive",
             "F4 \"NEW.ICN\" Enter",
             0,
-            FailAt(DosCall::Rename, 1, kDosWriteProtected),
+            FailAt(DosCall::kRename, 1, kDosWriteProtected),
             {{170, 70, "Cannot"}, {240, 70, "Rename ALPHA.ICN."}, {170, 85, "File or Drive is write protected!"}},
             {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
         FailureCase{"RenameRefusedByDos",
                     "F4 \"NEW.ICN\" Enter",
                     0,
-                    FailAt(DosCall::Rename, 1, kDosAccessDenied),
+                    FailAt(DosCall::kRename, 1, kDosAccessDenied),
                     {{170, 80, "Duplicate file name!!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
         FailureCase{"RenameOfAFileThatWentIsSilent",
                     "F4 \"NEW.ICN\" Enter",
                     0,
-                    FailAt(DosCall::Rename, 1, kDosFileNotFound),
+                    FailAt(DosCall::kRename, 1, kDosFileNotFound),
                     {},
                     {{'C', "ALPHA.ICN", kAlpha}, {'C', "NEW.ICN", {}}}},
         FailureCase{"EraseOfAMoveFails",
                     "F3 " + kToDriveE + "F8",
                     0,
-                    FailAt(DosCall::Delete, 1, kDosAccessDenied),
+                    FailAt(DosCall::kDelete, 1, kDosAccessDenied),
                     {{170, 70, "Cannot"}, {240, 70, "Erase ALPHA.ICN"}, {170, 85, "File or Drive is write protected!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", kAlpha}}},
         FailureCase{"CopyWithoutFreeSpace",
                     "F6 " + kToDriveE + "F8",
                     0,
-                    FailAt(DosCall::FreeSpace, 1, 0),
+                    FailAt(DosCall::kFreeSpace, 1, 0),
                     {{265, 80, "Disk Full!!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", {}}}},
         FailureCase{"CopyWhoseSourceCannotBeOpened",
                     "F6 " + kToDriveE + "F8",
                     0,
-                    FailAt(DosCall::Open, 1, kDosAccessDenied),
+                    FailAt(DosCall::kOpen, 1, kDosAccessDenied),
                     {{170, 70, "Cannot Move/Copy"}, {340, 70, "ALPHA.ICN"}, {170, 85, "File cannot be read!"}},
                     {{'C', "ALPHA.ICN", kAlpha}, {'E', "ALPHA.ICN", {}}}},
         FailureCase{"MoveWhoseWriteStoresNothing",
@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "F3 F8",
                     0,
                     [](DosFaultPlan& plan) {
-                      plan.failAt(DosCall::FindFirst, 1, kDosFileNotFound);
-                      plan.failAt(DosCall::FindFirst, 2, kDosFileNotFound);
+                      plan.failAt(DosCall::kFindFirst, 1, kDosFileNotFound);
+                      plan.failAt(DosCall::kFindFirst, 2, kDosFileNotFound);
                     },
                     {{170, 70, "Cannot Move/Copy"}, {340, 70, "ALPHA.ICN"}, {170, 85, "Drive is write protected!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}},
@@ -177,20 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PreviewCannotOpen",
                     "Enter",
                     -1,
-                    FailAt(DosCall::Open, 1, kDosAccessDenied),
+                    FailAt(DosCall::kOpen, 1, kDosAccessDenied),
                     {{170, 70, "Cannot Edit ALPHA.ICN."}, {170, 85, "Wrong header or file corrupted!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}},
         FailureCase{"PreviewCannotRead",
                     "Enter",
                     -1,
-                    FailAt(DosCall::Read, 1, kDosAccessDenied),
+                    FailAt(DosCall::kRead, 1, kDosAccessDenied),
                     {{170, 70, "Cannot Edit ALPHA.ICN."}, {170, 85, "Wrong header or file corrupted!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}},
         // The editor is looked for in the current directory, then in D:\BIN.
         FailureCase{"EditorCannotBeFound",
                     "Enter",
                     0,
-                    FailAt(DosCall::FindFirst, 2, kDosPathNotFound),
+                    FailAt(DosCall::kFindFirst, 2, kDosPathNotFound),
                     {{170, 75, "Sorry...This function is ONLY"}, {170, 90, "available on the HP200LX!"}},
                     {{'C', "ALPHA.ICN", kAlpha}}}),
     CaseName());
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A failed close of the previewed file leaves nothing pending: the icon is
 // drawn, and Edit starts the editor on it.
 TEST_F(FaultRun, FailedCloseOfThePreviewIsNotCarriedOver) {
-  GlypharyRun done = runPlanned("Enter", -1, FailAt(DosCall::Close, 1, kDosInvalidHandle));
+  GlypharyRun done = runPlanned("Enter", -1, FailAt(DosCall::kClose, 1, kDosInvalidHandle));
   EXPECT_TRUE(done.traceHas("exec D:\\DOS\\COMMAND.COM /C D:\\BIN\\ICN200LX.EXE ALPHA.ICN"));
   EXPECT_EQ(IconError, 0);
   EXPECT_TRUE(RanClean(*watch));
@@ -209,23 +209,23 @@ TEST_F(FaultRun, FailedCloseOfThePreviewIsNotCarriedOver) {
 // the directory that is current, and the next change works.
 TEST_F(FaultRun, FailedChangesOfDirectoryAndDrive) {
   // From the Files list: the Drive pane, then the Directories pane, Enter on SUB.
-  GlypharyRun stayed = runPlanned("Tab Tab Enter", 2, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  GlypharyRun stayed = runPlanned("Tab Tab Enter", 2, FailAt(DosCall::kChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "C:\\")) << CurrentDir.chars;
   EXPECT_EQ(DirCount, 1);
   EXPECT_EQ(std::count_if(stayed.trace().begin(), stayed.trace().end(),
                           [](const std::string& line) { return line.rfind("tone ", 0) == 0; }),
             0);
-  GlypharyRun entered = runPlanned("Tab Tab Enter Enter", 2, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+  GlypharyRun entered = runPlanned("Tab Tab Enter Enter", 2, FailAt(DosCall::kChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "C:\\SUB")) << CurrentDir.chars;
 
   // The Drive pane on E:, Enter.
   GlypharyRun refused =
-      runPlanned("Tab Down Down Down Down Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+      runPlanned("Tab Down Down Down Down Enter", 5, FailAt(DosCall::kChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "C:\\")) << CurrentDir.chars;
   EXPECT_TRUE(refused.traceHas("tone 930 90") || refused.traceHas("tone 931 90"));
   EXPECT_FALSE(ShowsErrorBox(refused.screen()));
   GlypharyRun changed =
-      runPlanned("Tab Down Down Down Down Enter Enter", 5, FailAt(DosCall::ChangeDirectory, 1, kDosPathNotFound));
+      runPlanned("Tab Down Down Down Down Enter Enter", 5, FailAt(DosCall::kChangeDirectory, 1, kDosPathNotFound));
   EXPECT_TRUE(TextIs(CurrentDir, "E:\\")) << CurrentDir.chars;
   EXPECT_TRUE(RanClean(*watch));
 }
@@ -233,14 +233,14 @@ TEST_F(FaultRun, FailedChangesOfDirectoryAndDrive) {
 // The rescan after a delete finds nothing: the Files pane ends as with Tab,
 // and the next scan lists what is really there.
 TEST_F(FaultRun, RescanAfterADeleteThatFindsNothing) {
-  GlypharyRun gone = runPlanned("F5 F8", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
+  GlypharyRun gone = runPlanned("F5 F8", 0, FailAt(DosCall::kFindFirst, 1, kDosNoMoreFiles));
   EXPECT_FALSE(c.exists("ALPHA.ICN"));
   EXPECT_EQ(FileCount, 0);
   EXPECT_EQ(FocusTarget, Focus::kDrive);
   EXPECT_FALSE(ShowsErrorBox(gone.screen()));
   // Drive C: again, from the Drive pane (its bar stands on A:).
   c.file("ALPHA.ICN", IconBytes(kAlpha));
-  GlypharyRun again = runPlanned("F5 F8 Down Down Enter", 0, FailAt(DosCall::FindFirst, 1, kDosNoMoreFiles));
+  GlypharyRun again = runPlanned("F5 F8 Down Down Enter", 0, FailAt(DosCall::kFindFirst, 1, kDosNoMoreFiles));
   ASSERT_EQ(FileCount, 1);
   EXPECT_STREQ(FileNames[1].chars, "BETA.ICN");
   EXPECT_TRUE(RanClean(*watch));
@@ -278,13 +278,13 @@ class FaultSweep : public FaultRun, public ::testing::WithParamInterface<Scenari
       for (unsigned use = 1; use <= counted.uses(call); ++use) {
         std::string where = std::string(kNames[index]) + " use " + std::to_string(use);
         faults.push_back({FailAt(call, use, kDosAccessDenied), where + " fails"});
-        if (call == DosCall::Write) {
+        if (call == DosCall::kWrite) {
           for (uint16_t stored : {uint16_t{0}, uint16_t{199}}) {
             faults.push_back({[=](DosFaultPlan& plan) { plan.shortWriteAt(use, stored); },
                               where + " stores " + std::to_string(stored) + " bytes"});
           }
         }
-        if (call == DosCall::Rename) faults.push_back({FailAt(call, use, kDosPathNotFound), where + " error 3"});
+        if (call == DosCall::kRename) faults.push_back({FailAt(call, use, kDosPathNotFound), where + " error 3"});
       }
     }
     return faults;
@@ -299,7 +299,7 @@ class FaultSweep : public FaultRun, public ::testing::WithParamInterface<Scenari
       }
     }
     for (const auto& [path, entry] : start) {
-      if (entry.kind == HostEntry::Kind::Directory) fs::create_directories(path);
+      if (entry.kind == HostEntry::Kind::kDirectory) fs::create_directories(path);
       if (!entry.isFile()) continue;
       fs::create_directories(path.parent_path());
       std::ofstream(path, std::ios::binary)
