@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "palmtop/dos/directory_cache.h"
+#include "palmtop/dos/dos_directory.h"
 #include "palmtop/dos/dos_names.h"
 #include "platform/dos_codes.h"
 
@@ -61,7 +63,9 @@ FileAccess AccessOf(uint8_t mode) {
 
 }  // namespace
 
-DosFileSystem::DosFileSystem() = default;
+DosFileSystem::DosFileSystem() : directories_(std::make_unique<DirectoryCache>()) {}
+
+const std::string& DosFileSystem::FoundDirectory::path() const { return contents->path(); }
 
 DosFileSystem::~DosFileSystem() {
   for (OpenFile& file : handles_) {
@@ -70,7 +74,7 @@ DosFileSystem::~DosFileSystem() {
     if (!file.temporaryName.empty()) file.directory->stored().remove(file.temporaryName);
   }
   for (Drive& drive : drives_) {
-    if (drive.backend) directories_.forgetDrive(*drive.backend);
+    if (drive.backend) directories_->forgetDrive(*drive.backend);
   }
 }
 
@@ -85,7 +89,7 @@ bool DosFileSystem::mapDrive(char letter, std::unique_ptr<DriveBackend> backend,
 void DosFileSystem::removeDrive(char letter) {
   int drive = DriveIndex(letter);
   if (drive < 0) return;
-  if (driveAt(drive).backend) directories_.forgetDrive(*driveAt(drive).backend);
+  if (driveAt(drive).backend) directories_->forgetDrive(*driveAt(drive).backend);
   driveAt(drive) = Drive{};
   locatedAt(drive) = LocatedDirectory{};
 }
@@ -206,7 +210,7 @@ uint16_t DosFileSystem::findNext(DosSearchRecord& record) {
                            [&](const LiveSearch& search) { return id != 0 && search.id == id; });
   if (slot == searches_.end()) return kDosNoMoreFiles;
   // What the search's directory showed may have changed since.
-  if (DriveBackend* drive = driveAt(slot->drive).backend.get()) directories_.catchUp(*drive);
+  if (DriveBackend* drive = driveAt(slot->drive).backend.get()) directories_->catchUp(*drive);
   uint32_t position = 0;
   DosLook look;
   FileIdentity identity;
@@ -345,7 +349,7 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
 
 uint16_t DosFileSystem::checkShown(const FoundDirectory& directory, const DosEntry& entry) const {
   if (shown_.stillShown(directory.contents->identity(), entry.name, entry.identity)) return 0;
-  directories_.forget(*directory.contents);
+  directories_->forget(*directory.contents);
   return kDosAccessDenied;
 }
 
@@ -649,14 +653,14 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
   // "\" and the path must fit the 64 characters that DOS keeps after "X:".
   if (1 + DirectoryTextLength(directory) > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
   DriveBackend& backend = *driveAt(drive).backend;
-  directories_.catchUp(backend);
+  directories_->catchUp(backend);
   LocatedDirectory& last = locatedAt(drive);
   if (last.found.contents && last.directory == directory &&
       std::all_of(last.way.begin(), last.way.end(), [](const auto& on) { return on->kept(); })) {
     found = last.found;
     return 0;
   }
-  LocatedDirectory located{directory, {directories_.read(backend, ""), nullptr}, {}};
+  LocatedDirectory located{directory, {directories_->read(backend, ""), nullptr}, {}};
   for (const std::string& name : directory) {
     std::shared_ptr<const DosDirectory> contents = located.found.contents;
     if (!contents) return kDosPathNotFound;
@@ -665,7 +669,7 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
     std::optional<DosEntry> entry;
     if (index != DosDirectory::kNotFound) entry = contents->entry(index);
     if (!entry || !entry->isDirectory()) return kDosPathNotFound;
-    located.found = FoundDirectory{directories_.read(backend, entry->contentsPath()), contents};
+    located.found = FoundDirectory{directories_->read(backend, entry->contentsPath()), contents};
   }
   if (!located.found.contents) return kDosPathNotFound;
   located.way.push_back(located.found.contents);

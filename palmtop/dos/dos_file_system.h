@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "palmtop/dos/directory_cache.h"
-#include "palmtop/dos/dos_directory.h"
 #include "palmtop/dos/dos_faults.h"
 #include "palmtop/dos/dos_names.h"
 #include "palmtop/dos/drive_backend.h"
@@ -36,6 +34,11 @@
 #include "platform/machine_interface.h"
 
 namespace palmtop {
+
+class DirectoryCache;
+class DosDirectory;
+struct DosEntry;
+struct DosLook;
 
 constexpr int kDosDriveCount = 5;    // A: to E:
 constexpr int kDosHandleCount = 20;  // handles 0 to 4 are the standard devices
@@ -126,7 +129,7 @@ class DosFileSystem {
   struct FoundDirectory {
     std::shared_ptr<const DosDirectory> contents;
     std::shared_ptr<const DosDirectory> parent;
-    const std::string& path() const { return contents->path(); }
+    const std::string& path() const;
   };
   // The directory a drive's path named last, with every directory on the
   // way: it still stands while the drive has changed none of them.
@@ -225,7 +228,7 @@ class DosFileSystem {
   void fillRecord(const std::string& name, const DosLook& look, uint32_t searchId, uint32_t next,
                   DosSearchRecord& record) const;
 
-  mutable DirectoryCache directories_;
+  std::unique_ptr<DirectoryCache> directories_;
   mutable FilesShown shown_;
   Created lastCreated_;
   // Drives by number, 0 = A: (within 0 to kDosDriveCount - 1).

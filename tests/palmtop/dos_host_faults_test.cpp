@@ -16,6 +16,7 @@
 #include "case_name.h"
 #include "dos_drives.h"
 #include "glyphary_run.h"
+#include "palmtop/dos/dos_directory.h"
 #include "palmtop/dos/dos_file_system.h"
 #include "platform/dos.h"
 
