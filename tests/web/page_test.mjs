@@ -230,6 +230,11 @@ const parity = [
   ['a read-only drive refuses a delete', { A: { tree: icons, readOnly: true }, C: { tree: longNames } },
     'Tab Tab Tab Up Up Enter S-Tab F5 F8'],
   ['drive E: alone', { E: { tree: icons } }, 'Tab Tab F4 "E.ICN" Enter'],
+  ['delete in a folder', { C: { tree: icons } }, 'Tab Tab Tab Tab Enter Down F5 F8'],
+  ['the icon editor', { C: { tree: icons } }, 'Tab Tab Enter'],
+  ['the icon editor, edited and saved', { C: { tree: icons } }, 'Tab Tab Enter " " Right "S" Down "I" F10 Esc'],
+  ['the icon editor, edited, then Esc asks', { C: { tree: icons } }, 'Tab Tab Enter " " Esc'],
+  ['rename, then the icon editor on it', { C: { tree: icons } }, 'Tab Tab F4 "NEW.ICN" Enter Enter "E" F10 Esc'],
 ];
 
 // Each case in a page of its own, a few at once.
