@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace palmtop {
 
@@ -45,26 +46,17 @@ std::string HostNameOf(const std::string& dosName);
 using PackedName = std::array<char, 12>;
 PackedName PackedNameOf(std::string_view dosName);
 std::string UnpackedName(const PackedName& name);
-// Compared as two big-endian words: a directory's names are sorted by it.
-inline bool PackedBefore(const PackedName& a, const PackedName& b) {
-  uint64_t aHigh = 0, bHigh = 0;
-  uint32_t aLow = 0, bLow = 0;
-  std::memcpy(&aHigh, a.data(), sizeof aHigh);
-  std::memcpy(&bHigh, b.data(), sizeof bHigh);
-  std::memcpy(&aLow, a.data() + sizeof aHigh, sizeof aLow);
-  std::memcpy(&bLow, b.data() + sizeof bHigh, sizeof bLow);
-  if (aHigh != bHigh) return __builtin_bswap64(aHigh) < __builtin_bswap64(bHigh);
-  return __builtin_bswap32(aLow) < __builtin_bswap32(bLow);
+// The name as two big-endian words, which compare as the name does.
+inline std::pair<uint64_t, uint32_t> PackedWords(const PackedName& name) {
+  uint64_t high = 0;
+  uint32_t low = 0;
+  std::memcpy(&high, name.data(), sizeof high);
+  std::memcpy(&low, name.data() + sizeof high, sizeof low);
+  return {__builtin_bswap64(high), __builtin_bswap32(low)};
 }
-inline bool SamePackedName(const PackedName& a, const PackedName& b) {
-  uint64_t aHigh = 0, bHigh = 0;
-  uint32_t aLow = 0, bLow = 0;
-  std::memcpy(&aHigh, a.data(), sizeof aHigh);
-  std::memcpy(&bHigh, b.data(), sizeof bHigh);
-  std::memcpy(&aLow, a.data() + sizeof aHigh, sizeof aLow);
-  std::memcpy(&bLow, b.data() + sizeof bHigh, sizeof bLow);
-  return aHigh == bHigh && aLow == bLow;
-}
+// A directory's names are sorted by it.
+inline bool PackedBefore(const PackedName& a, const PackedName& b) { return PackedWords(a) < PackedWords(b); }
+inline bool SamePackedName(const PackedName& a, const PackedName& b) { return PackedWords(a) == PackedWords(b); }
 // For tables of names: every bit of the name reaches the low bits that
 // pick a slot (names of one kind differ in their last bytes only).
 size_t HashOfName(const PackedName& name);
