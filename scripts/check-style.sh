@@ -7,8 +7,11 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"
 cd "$here"
-# The font tables are written by scripts/make_fonts.py, which has its own check.
-mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^palmtop/graphics/font_[0-9x]*\.cpp$')
+# Files not yet added count too (all but what .gitignore leaves out), so that
+# a new file meets the gate before its first commit. The font tables are
+# written by scripts/make_fonts.py, which has its own check.
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' |
+  grep -v '^palmtop/graphics/font_[0-9x]*\.cpp$' | while read -r file; do [ -f "$file" ] && echo "$file"; done)
 
 if command -v clang-format >/dev/null; then
   clang-format --dry-run --Werror "${sources[@]}"
