@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "palmtop/dos/memory_drive.h"
+#include "palmtop/graphics/graphics_engine.h"
 #include "palmtop/machine/machine.h"
 #include "palmtop/programs/built_in_programs.h"
 #include "palmtop/programs/icon_editor.h"
@@ -23,14 +24,12 @@
 namespace {
 
 // The page's side of each event; `Module.palmtop` is glyphary.js's.
-// A key wait draws the screen, tells whether the icon editor holds unsaved
-// changes, and answers the next key as charCode | scanCode << 8, a typed
-// character of code page 437 as kTyped | code, or -1 once the power switch
-// is pressed.
-EM_ASYNC_JS(int, WaitForPageKey, (const uint8_t* pixels, int bytesPerRow, int unsaved),
-            { return await Module.palmtop.nextKey(pixels, bytesPerRow, unsaved); });
-EM_ASYNC_JS(void, PageDelay, (const uint8_t* pixels, int bytesPerRow, double milliseconds),
-            { await Module.palmtop.delay(pixels, bytesPerRow, milliseconds); });
+// A key wait draws the screen (GlypharyCanvasWords), tells whether the
+// icon editor holds unsaved changes, and answers the next key as charCode
+// | scanCode << 8, a typed character of code page 437 as kTyped | code, or
+// -1 once the power switch is pressed.
+EM_ASYNC_JS(int, WaitForPageKey, (int unsaved), { return await Module.palmtop.nextKey(unsaved); });
+EM_ASYNC_JS(void, PageDelay, (double milliseconds), { await Module.palmtop.delay(milliseconds); });
 EM_JS(void, PageTone, (double hertz), { Module.palmtop.tone(hertz); });
 // Drive `letter` as the page gives it (page.js's drive()): -1 where it
 // gives none, else the number of its entries, folders before what they
@@ -54,15 +53,12 @@ EM_JS(double, PageCopyEntry, (int letter, int index, char* path, int pathBytes, 
   if (!entry.directory) HEAPU8.set(entry.data, data);
   return Math.floor((entry.modified ? entry.modified.getTime() : Date.now()) / 1000);
 });
-EM_JS(void, PagePoweredOff, (const uint8_t* pixels, int bytesPerRow, int status),
-      { Module.palmtop.poweredOff(pixels, bytesPerRow, status); });
+EM_JS(void, PagePoweredOff, (int status), { Module.palmtop.poweredOff(status); });
 
 constexpr int kTyped = 0x10000;  // keys.js
 
 palmtop::Machine machine;
-
-const uint8_t* Pixels() { return machine.graphics.pixels().data(); }
-int BytesPerRow() { return machine.graphics.bytesPerRow(); }
+std::array<uint32_t, palmtop::GraphicsEngine::kWidth * palmtop::GraphicsEngine::kHeight> canvasWords;
 
 // The drives the page may give, each with its store; D: is the ROM drive.
 // The first present of them is where the program starts.
@@ -94,26 +90,37 @@ bool MapPageDrives(std::string& start) {
 
 }  // namespace
 
+// The screen as the canvas's pixel words, `ink` and `paper` as the page
+// gives them, for the page to draw: compiled code expands the bits, where
+// the page's script would still be interpreted at its first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* GlypharyCanvasWords(uint32_t ink, uint32_t paper) {
+  const palmtop::GraphicsEngine& graphics = machine.graphics;
+  const uint8_t* row = graphics.pixels().data();
+  uint32_t* word = canvasWords.data();
+  for (int y = 0; y < graphics.height(); ++y, row += graphics.bytesPerRow()) {
+    for (int x = 0; x < graphics.width(); ++x) *word++ = row[x >> 3] & (0x80 >> (x & 7)) ? ink : paper;
+  }
+  return canvasWords.data();
+}
+
 int main() {
   std::string start;
   std::string error;
   if (!MapPageDrives(start)) error = "the page's drives could not be mapped";
   if (!error.empty() || !palmtop::InstallBuiltInPrograms(machine, error) || !machine.dos.setStart(start)) {
     std::cerr << "glyphary: " << (error.empty() ? "no drive to start on" : error) << "\n";
-    PagePoweredOff(Pixels(), BytesPerRow(), 2);
+    PagePoweredOff(2);
     return 2;
   }
   machine.keyboard.waitForKeys = [] {
-    int key = WaitForPageKey(Pixels(), BytesPerRow(), palmtop::IconEditorHasUnsavedChanges(machine));
+    int key = WaitForPageKey(palmtop::IconEditorHasUnsavedChanges(machine));
     if (key < 0) return false;
     auto low = static_cast<uint8_t>(key & 0xFF);
     machine.keyboard.push(key & kTyped ? palmtop::TypedCharacter(low)
                                        : palmtop::KeyPair{low, static_cast<uint8_t>(key >> 8)});
     return true;
   };
-  machine.onDelay = [](uint64_t microseconds) {
-    PageDelay(Pixels(), BytesPerRow(), static_cast<double>(microseconds) / 1000.0);
-  };
+  machine.onDelay = [](uint64_t microseconds) { PageDelay(static_cast<double>(microseconds) / 1000.0); };
   machine.speaker.onToneChange = [](double hertz) { PageTone(hertz); };
   palmtop::PlugIn(&machine);
   int status = 0;
@@ -123,6 +130,6 @@ int main() {
     status = 0;  // the power switch
   }
   palmtop::PlugIn(nullptr);
-  PagePoweredOff(Pixels(), BytesPerRow(), status);
+  PagePoweredOff(status);
   return status;
 }

@@ -29,17 +29,12 @@ const kReadOnlySetting = 'glyphary-read-only'; // localStorage: the letters tick
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
-const image = context.createImageData(canvas.width, canvas.height);
-const imageWords = new Uint32Array(image.data.buffer);
 const message = document.getElementById('message');
 const powerButton = document.getElementById('power');
 
 // The program, compiled as the page loads (index.html); glyphary.js,
-// which runs it, loads beside the page.
+// which runs it, has run before this script (both deferred).
 const program = window.glypharyProgram;
-const programScript = window.Glyphary ? Promise.resolve() : new Promise((resolve) => {
-  document.getElementById('program').addEventListener('load', resolve);
-});
 // The drives the browser kept from an earlier visit, read while the page sets itself up.
 const keptDrives = Promise.all(kLetters.map(async (letter) => {
   const store = await KeptDrive.open(letter).catch(() => null);
@@ -55,7 +50,6 @@ const keys = [];
 let keyWaiter = null;
 let powerOffAsked = false;
 let unsavedEditorChanges = false;
-let lastFrame = null; // { pointer, bytesPerRow } in the running machine's memory
 let flashUntil = 0;
 let flashEnd = null;
 let flashes = 0;
@@ -66,23 +60,12 @@ function say(text, isError = false) {
   message.classList.toggle('error', isError);
 }
 
-// The one-bit framebuffer onto the canvas, ink and paper (swapped while a beep flashes).
-function draw(pixels, bytesPerRow, inverted = false) {
+// The running machine's screen onto the canvas, ink and paper (swapped while a beep flashes).
+function draw(inverted = false) {
   const [on, off] = inverted ? [kPaperWord, kInkWord] : [kInkWord, kPaperWord];
-  let at = 0;
-  for (let y = 0; y < canvas.height; y++) {
-    const row = y * bytesPerRow;
-    for (let x = 0; x < canvas.width; x += 8) {
-      const byte = pixels[row + (x >> 3)];
-      for (let bit = 0x80; bit; bit >>= 1) imageWords[at++] = byte & bit ? on : off;
-    }
-  }
-  context.putImageData(image, 0, 0);
-}
-
-function frameOf(pointer, bytesPerRow) {
-  lastFrame = { pointer, bytesPerRow };
-  return machine.HEAPU8.subarray(pointer, pointer + bytesPerRow * canvas.height);
+  const words = machine._GlypharyCanvasWords(on, off);
+  const bytes = new Uint8ClampedArray(machine.HEAPU8.buffer, words, canvas.width * canvas.height * 4);
+  context.putImageData(new ImageData(bytes, canvas.width, canvas.height), 0, 0);
 }
 
 // The largest whole scale at which the screen fits the window.
@@ -127,7 +110,7 @@ function flash(milliseconds) {
   clearTimeout(flashEnd);
   flashEnd = setTimeout(() => {
     flashUntil = 0;
-    if (machine && lastFrame) draw(frameOf(lastFrame.pointer, lastFrame.bytesPerRow), lastFrame.bytesPerRow);
+    if (machine) draw();
     document.body.dataset.flashing = 'no';
   }, flashUntil - Date.now());
 }
@@ -156,9 +139,9 @@ const palmtopSide = {
   removeFile(letter, path) {
     return mapped.get(letter).drive.removeFile(path);
   },
-  async nextKey(pointer, bytesPerRow, unsaved) {
+  async nextKey(unsaved) {
     unsavedEditorChanges = unsaved !== 0;
-    draw(frameOf(pointer, bytesPerRow), bytesPerRow, Date.now() < flashUntil);
+    draw(Date.now() < flashUntil);
     document.body.dataset.state = 'running';
     document.body.dataset.keyWaits = ++keyWaits;
     if (powerOffAsked) return kPowerOff;
@@ -167,16 +150,16 @@ const palmtopSide = {
       keyWaiter = resolve;
     });
   },
-  async delay(pointer, bytesPerRow, milliseconds) {
+  async delay(milliseconds) {
     if (sound.hertz > 0 && !sound.heard()) flash(Math.max(kShortestFlashMs, milliseconds));
-    draw(frameOf(pointer, bytesPerRow), bytesPerRow, Date.now() < flashUntil);
+    draw(Date.now() < flashUntil);
     await new Promise((resolve) => setTimeout(resolve, milliseconds));
   },
   tone(hertz) {
     sound.set(hertz);
   },
-  poweredOff(pointer, bytesPerRow, status) {
-    draw(frameOf(pointer, bytesPerRow).slice(), bytesPerRow);
+  poweredOff(status) {
+    draw();
     sound.set(0);
     if (status !== 0) say(`The palmtop stopped (status ${status}).`, true);
     machine = null;
@@ -195,7 +178,6 @@ async function powerOn() {
     endOfRun = resolve;
   });
   mapped = new Map([...drives].map(([letter, drive]) => [letter, { drive, readOnly: drive.readOnly, entries: drive.entries() }]));
-  await programScript;
   machine = await window.Glyphary({
     palmtop: palmtopSide,
     printErr: (line) => console.error(line),
@@ -206,7 +188,7 @@ async function powerOn() {
   });
   powerButton.textContent = 'Power off';
   machine.callMain([]);
-  canvas.focus();
+  requestAnimationFrame(() => canvas.focus()); // laid out with the frame's paint, not before it is told
 }
 
 // The power switch: the program ends at its next key wait. False where the
@@ -424,8 +406,10 @@ document.addEventListener('fullscreenchange', fitScreen);
 addEventListener('beforeunload', (event) => {
   if ((machine && unsavedEditorChanges) || unkept.size) event.preventDefault();
 });
-fitScreen();
-draw(new Uint8Array(80 * 200), 80);
+// Laid out at the next frame, after the power-on over the drives kept
+// (read from local storage, they come before it): its first frame is the
+// screen's first.
+requestAnimationFrame(fitScreen);
 for (const { letter, store, entries } of await keptDrives) {
   if (!entries || drives.has(letter)) continue;
   drives.set(letter, newDrive(letter, entries, store, 'kept in this browser'));
@@ -435,4 +419,8 @@ if (drives.size && !machine) {
   document.body.dataset.kept = 'yes';
   say('The drives as this browser kept them.');
   await powerOn();
+} else if (!machine) {
+  const paper = context.createImageData(canvas.width, canvas.height);
+  new Uint32Array(paper.data.buffer).fill(kPaperWord);
+  context.putImageData(paper, 0, 0);
 }

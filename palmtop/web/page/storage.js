@@ -29,13 +29,18 @@ import { readZip, writeZip } from './zip.js';
 const kMostQuickPackBytes = 1 << 20; // a pack larger than this stays in OPFS alone
 const quickPackKey = (letter) => `glyphary-pack-${letter}`; // localStorage: "generation bytes", a char a byte
 
+// The chars become bytes through base64, which the browser decodes at once
+// (a loop over them runs interpreted, 1 ms for 100 icons); where it cannot
+// (no Uint8Array.fromBase64, or a char past a byte), the pack in OPFS serves.
 function readQuickPack(letter) {
   const text = localStorage.getItem(quickPackKey(letter));
   const space = text?.indexOf(' ') ?? -1;
-  if (space < 0) return null;
-  const bytes = new Uint8Array(text.length - space - 1);
-  for (let at = 0; at < bytes.length; at++) bytes[at] = text.charCodeAt(space + 1 + at);
-  return { generation: Number(text.slice(0, space)), bytes };
+  if (space < 0 || !Uint8Array.fromBase64) return null;
+  try {
+    return { generation: Number(text.slice(0, space)), bytes: Uint8Array.fromBase64(btoa(text.slice(space + 1))) };
+  } catch {
+    return null;
+  }
 }
 
 function writeQuickPack(letter, generation, bytes) {
@@ -61,6 +66,17 @@ const keptLetters = () => localStorage.getItem(kKeptLetters);
 function noteKept(letter, kept) {
   const others = (keptLetters() ?? '').replace(letter, '');
   localStorage.setItem(kKeptLetters, kept ? others + letter : others);
+}
+
+// The OPFS folder of every kept drive, opened once a page (persistence asked for with it).
+let keptFolder = null;
+function keptDrivesFolder() {
+  if (!keptFolder) {
+    navigator.storage.persist?.().catch(() => false);
+    keptFolder = navigator.storage.getDirectory().then((root) => root.getDirectoryHandle('glyphary', { create: true }));
+    keptFolder.catch(() => {}); // refused where used
+  }
+  return keptFolder;
 }
 
 // A change refused because another program changed the file meanwhile.
@@ -174,10 +190,7 @@ export class KeptDrive {
   // OPFS fails to open refuses each use); nothing where the browser has no OPFS.
   static async open(letter) {
     if (!navigator.storage?.getDirectory) return null;
-    navigator.storage.persist?.().catch(() => false);
-    const top = navigator.storage.getDirectory().then((root) => root.getDirectoryHandle('glyphary', { create: true }));
-    top.catch(() => {}); // refused where used
-    return new KeptDrive(top, letter);
+    return new KeptDrive(keptDrivesFolder(), letter);
   }
 
   // The kept drive's entries; nothing when none is kept.
@@ -185,7 +198,8 @@ export class KeptDrive {
     const noted = keptLetters();
     if (noted !== null && !noted.includes(this.#letter)) return null;
     const quick = readQuickPack(this.#letter);
-    const quickEntries = quick && (await readZip(quick.bytes).catch(() => null));
+    // Local storage gives back what the page stored, its CRCs checked as it was packed.
+    const quickEntries = quick && (await readZip(quick.bytes, { checkCrc: false }).catch(() => null));
     if (quickEntries) {
       this.#generation = quick.generation;
       this.#packed = true;

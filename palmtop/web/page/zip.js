@@ -38,16 +38,18 @@ export function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
+const utf8Decoder = new TextDecoder('utf-8', { fatal: true });
+
 function decodeName(raw, utf8) {
   if (!utf8) {
     try {
-      return new TextDecoder('utf-8', { fatal: true }).decode(raw);
+      return utf8Decoder.decode(raw);
     } catch {
       return decodeCodePage437(raw);
     }
   }
   try {
-    return new TextDecoder('utf-8', { fatal: true }).decode(raw);
+    return utf8Decoder.decode(raw);
   } catch {
     return null;
   }
@@ -99,8 +101,9 @@ export async function inflateRaw(compressed, limit) {
 
 // Reads a zip's central directory and every entry: a list of
 // { path: [folders..., name], directory, data } in the zip's order, every
-// folder on the way listed too. Throws ZipError.
-export async function readZip(bytes) {
+// folder on the way listed too. Throws ZipError. `checkCrc` false skips
+// the CRCs, for a zip the page wrote itself and read back unchanged.
+export async function readZip(bytes, { checkCrc = true } = {}) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const u16 = (at) => view.getUint16(at, true);
   const u32 = (at) => view.getUint32(at, true);
@@ -188,7 +191,7 @@ export async function readZip(bytes) {
     const compressed = bytes.subarray(dataStart, dataEnd);
     const data = entry.method === kStored ? compressed : await inflateRaw(compressed, entry.size);
     if (data === null || data.length !== entry.size) throw new ZipError(`entry ${shown}: its data does not inflate to its size`);
-    if (crc32(data) !== entry.crc) throw new ZipError(`entry ${shown}: a bad CRC`);
+    if (checkCrc && crc32(data) !== entry.crc) throw new ZipError(`entry ${shown}: a bad CRC`);
     if (entry.directory && data.length !== 0) throw new ZipError(`entry ${shown}: a folder that holds data`);
     entry.data = entry.directory ? undefined : data.slice();
   }
