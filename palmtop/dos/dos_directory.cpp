@@ -1,5 +1,7 @@
 #include "palmtop/dos/dos_directory.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -11,6 +13,20 @@
 namespace palmtop {
 
 namespace {
+
+// The time of a sight, taken three times an entry as a search passes: the
+// host's coarse clock, where it has one, is read without asking the
+// hardware, and its few milliseconds are nothing beside kSightLifetime.
+std::chrono::steady_clock::time_point SightTime() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0) {
+    return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+  }
+#endif
+  return std::chrono::steady_clock::now();
+}
 
 void SetPackedTime(int64_t modified, DosLook& look) {
   DosTime packed = PackedDosTime(modified);
@@ -50,40 +66,68 @@ std::shared_ptr<DosDirectory> DosDirectory::Read(std::unique_ptr<DriveDirectory>
 
   NamesGiven& given = namesGiven[directory->identity_];
   std::vector<PackedName> dosNames = given.assign(hostNames);
-  if (given.empty()) namesGiven.erase(directory->identity_);
 
-  // In the order of the DOS names, each of them one entry's.
-  std::vector<uint32_t> order;
-  order.reserve(dosNames.size());
+  // In the order of the DOS names, each of them one entry's: each name as
+  // one key, its words above its index in the listing, so that the sort
+  // compares whole numbers and the names need no second array.
+  std::vector<unsigned __int128> keys;
+  keys.reserve(dosNames.size());
   for (uint32_t at = 0; at < dosNames.size(); ++at) {
-    if (dosNames[at] != PackedName{}) order.push_back(at);
+    if (SamePackedName(dosNames[at], PackedName{})) continue;
+    auto [high, low] = PackedWords(dosNames[at]);
+    keys.push_back((static_cast<unsigned __int128>(high) << 64) | (static_cast<unsigned __int128>(low) << 32) | at);
   }
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return PackedBefore(dosNames[a], dosNames[b]); });
+  std::vector<PackedName>().swap(dosNames);
+  std::sort(keys.begin(), keys.end());
+
+  // The host names in the same order, which searches walk: the names they
+  // pass lie side by side in memory, not spread over the listing.
+  auto ordered = std::make_shared<HostNameList>();
+  ordered->reserve(keys.size(), hostNames->bytes());
+  std::vector<uint32_t> moved(hostNames->size());
+  for (uint32_t next = 0; next < keys.size(); ++next) {
+    uint32_t at = static_cast<uint32_t>(keys[next]);
+    moved[at] = next;
+    ordered->add((*hostNames)[at]);
+  }
+  hostNames.reset();
+  if (given.empty()) {
+    namesGiven.erase(directory->identity_);
+  } else {
+    given.reorder(ordered, moved);
+  }
+  std::vector<uint32_t>().swap(moved);
+
   std::vector<Name>& names = directory->names_;
-  names.reserve(order.size());
-  for (uint32_t at : order) names.push_back(Name{dosNames[at], at, {}});
-  directory->hostNames_ = std::move(hostNames);
+  names.reserve(keys.size());
+  for (unsigned __int128 key : keys) {
+    names.push_back(Name{PackedNameOfWords(static_cast<uint64_t>(key >> 64), static_cast<uint32_t>(key >> 32)), {}});
+  }
+  directory->hostNames_ = std::move(ordered);
   return directory;
 }
 
-size_t DosDirectory::find(const std::string& dosName) const {
+size_t DosDirectory::find(std::string_view dosName) const {
   if (dosName.empty() || dosName.size() > PackedName().size()) return kNotFound;
   PackedName wanted = PackedNameOf(dosName);
+  // A program that walks the directory asks for its names in order.
+  size_t next = lastFound_ + 1;
+  if (next < names_.size() && SamePackedName(names_[next].dosName, wanted)) return lastFound_ = next;
   auto at = std::lower_bound(names_.begin(), names_.end(), wanted,
                              [](const Name& name, const PackedName& key) { return PackedBefore(name.dosName, key); });
-  return at != names_.end() && SamePackedName(at->dosName, wanted) ? static_cast<size_t>(at - names_.begin())
-                                                                   : kNotFound;
+  if (at == names_.end() || !SamePackedName(at->dosName, wanted)) return kNotFound;
+  return lastFound_ = static_cast<size_t>(at - names_.begin());
 }
 
 DosDirectory::Seen DosDirectory::see(size_t index, bool fresh, Sight& sight, std::optional<std::string>* target) const {
   Name& name = names_[index];
-  auto now = std::chrono::steady_clock::now();
+  auto now = SightTime();
   if (!fresh && name.sight.kind != Sight::Kind::kUnseen && now - name.sight.when < kSightLifetime) {
     sight = name.sight;  // kept: no link
     return sight.kind == Sight::Kind::kSeen ? Seen::kEntry : Seen::kNothing;
   }
   sight = Sight{now, {}, {}, Sight::Kind::kNothing};
-  lookedAt_ = (*hostNames_)[name.hostName];
+  lookedAt_ = (*hostNames_)[index];
   StoredLook stored = stored_->look(lookedAt_);
   if (stored.kind == StoredLook::Kind::kFailure) return Seen::kFailure;
   bool visible = stored.kind == StoredLook::Kind::kEntry;
@@ -114,8 +158,7 @@ std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh, Seen* seen
   DosEntry entry;
   static_cast<DosLook&>(entry) = sight.look;
   entry.name = name(index);
-  entry.hostName = (*hostNames_)[names_[index].hostName];
-  entry.path = pathOf(entry.hostName);
+  entry.hostName = (*hostNames_)[index];
   entry.target = std::move(target);
   entry.identity = sight.identity;
   return entry;
@@ -134,7 +177,6 @@ DosEntry DirectoryEntry(const std::string& name, const DosDirectory& directory) 
   DosEntry entry;
   entry.name = name;
   entry.hostName.assign(1, '.');  // not = ".": GCC 12 warns of an overlap there that cannot happen
-  entry.path = directory.path();
   entry.attributes = kAttrDirectory;
   if (std::optional<int64_t> modified = directory.stored().modified()) SetPackedTime(*modified, entry);
   return entry;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "palmtop/dos/dos_names.h"
@@ -31,11 +32,9 @@ struct DosLook {
 struct DosEntry : DosLook {
   std::string name;      // DOS name: upper-case 8.3, code page 437; or "." / ".."
   std::string hostName;  // the entry itself in its directory (a link stays the link)
-  std::string path;      // the entry itself, within the drive
   // A link's: where its contents live within the drive, free of links.
   std::optional<std::string> target;
   FileIdentity identity;  // of its contents
-  const std::string& contentsPath() const { return target ? *target : path; }
 };
 
 // One directory as DOS sees it: every entry the backend lists under its
@@ -81,16 +80,20 @@ class DosDirectory {
   // The name in the 11-character form that search patterns compare.
   NamePattern fields(size_t index) const { return NameFieldsOf(names_[index].dosName); }
   // The index of a DOS name, or kNotFound.
-  size_t find(const std::string& dosName) const;
+  size_t find(std::string_view dosName) const;
   // What DOS sees under the name at `index`, and which file it is.
   Seen look(size_t index, DosLook& look, FileIdentity& identity) const;
-  // The same with the names and the paths; nothing where it sees nothing,
+  // The same with its names and a link's target; nothing where it sees nothing,
   // and `seen` (if given) tells a failure from nothing. `fresh`: looked at
   // in the backend now, whatever was kept (before DOS changes or protects
   // an entry).
   std::optional<DosEntry> entry(size_t index, bool fresh = false, Seen* seen = nullptr) const;
   // The path within the drive of a host name in this directory.
   std::string pathOf(const std::string& hostName) const;
+  // Where the contents of one of its entries live within the drive.
+  std::string contentsPathOf(const DosEntry& entry) const {
+    return entry.target ? *entry.target : pathOf(entry.hostName);
+  }
   // Stops keeping what was seen: the drive has changed the directory.
   void forget();
   // Whether what it shows is kept up to date (until forget()).
@@ -107,7 +110,6 @@ class DosDirectory {
   };
   struct Name {
     PackedName dosName;
-    uint32_t hostName;  // its index in hostNames_
     Sight sight;
   };
 
@@ -121,9 +123,10 @@ class DosDirectory {
   std::string path_;
   DirectoryIdentity identity_{};
   bool keepsWhatItSees_;
-  std::shared_ptr<const HostNameList> hostNames_;
+  std::shared_ptr<const HostNameList> hostNames_;  // index for index with names_
   mutable std::vector<Name> names_;
-  mutable std::string lookedAt_;  // the host name of the entry being looked at, for the backend's call
+  mutable std::string lookedAt_;          // the host name of the entry being looked at, for the backend's call
+  mutable size_t lastFound_ = kNotFound;  // what find() found last
 };
 
 // A directory as its own "." or ".." entry.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "palmtop/dos/directory_cache.h"
@@ -24,33 +25,20 @@ int DriveIndex(char letter) {
   return upper >= 'A' && upper < 'A' + kDosDriveCount ? upper - 'A' : -1;
 }
 
-std::string DirectoryText(const std::vector<std::string>& directory) {
-  std::string text;
-  for (const std::string& name : directory) {
-    if (!text.empty()) text += '\\';
-    text += name;
-  }
-  return text;
-}
-
-// The length of DirectoryText(directory).
-size_t DirectoryTextLength(const std::vector<std::string>& directory) {
-  size_t length = directory.empty() ? 0 : directory.size() - 1;
-  for (const std::string& name : directory) length += name.size();
-  return length;
-}
-
-// Applies one directory component of a path; false when DOS rejects it.
-bool ApplyComponent(std::string_view component, std::vector<std::string>& directory) {
+// Applies one directory component of a path to a directory's text
+// (ICONS\OLD; empty for the root); false when DOS rejects it.
+bool ApplyComponent(std::string_view component, std::string& directory) {
   if (component == ".") return true;
   if (component == "..") {
     if (directory.empty()) return false;  // the root has no parent
-    directory.pop_back();
+    size_t parentEnd = directory.rfind('\\');
+    directory.resize(parentEnd == std::string::npos ? 0 : parentEnd);
     return true;
   }
   std::optional<std::string> name = StoredDosName(component);
   if (!name) return false;
-  directory.push_back(std::move(*name));
+  if (!directory.empty()) directory += '\\';
+  directory += *name;
   return true;
 }
 
@@ -123,7 +111,7 @@ std::optional<std::filesystem::path> DosFileSystem::hostPathOf(const std::string
   size_t index = directory.contents->find(*name);
   if (index != DosDirectory::kNotFound) {
     if (std::optional<DosEntry> entry = directory.contents->entry(index))
-      return drive.hostPathOf(entry->contentsPath());
+      return drive.hostPathOf(directory.contents->contentsPathOf(*entry));
   }
   return drive.hostPathOf(directory.contents->pathOf(HostNameOf(*name)));
 }
@@ -137,7 +125,7 @@ bool DosFileSystem::selectDrive(int drive) {
 uint16_t DosFileSystem::getDirectory(int drive, std::string& path) const {
   path.clear();
   if (drive < 0 || drive >= kDosDriveCount || !driveAt(drive).backend) return kDosInvalidDrive;
-  path = DirectoryText(driveAt(drive).directory);
+  path = driveAt(drive).directory;
   return 0;
 }
 
@@ -330,20 +318,21 @@ uint16_t DosFileSystem::open(const std::string& name, uint8_t access, uint16_t& 
   if (mode != kOpenReadOnly) {
     if (uint16_t error = checkShown(directory, entry)) return error;
   }
-  if (freeHandle() == 0) return kDosTooManyOpenFiles;
+  uint16_t free = freeHandle();
+  if (free == 0) return kDosTooManyOpenFiles;
+  // A free handle's file is as new: it is filled in place.
+  OpenFile& file = handles_[free];
   FileAccess opened = writeProtected ? FileAccess::kRead : AccessOf(mode);
-  std::unique_ptr<DriveFile> contents = directory.contents->stored().open(entry.hostName, entry.target, opened, false);
-  if (!contents) return kDosAccessDenied;
+  file.contents = directory.contents->stored().open(entry.hostName, entry.target, opened, false);
+  if (!file.contents) return kDosAccessDenied;
   shown_.remember(directory.contents->identity(), entry.name, entry.identity);
-  OpenFile file;
-  file.contents = std::move(contents);
   file.canRead = mode != 1;
   file.canWrite = mode != kOpenReadOnly;
   file.writeProtected = writeProtected;
-  file.directory = directory.contents;
-  file.dosName = entry.name;
-  file.hostName = entry.hostName;
-  handle = storeHandle(std::move(file));
+  file.directory = std::move(directory.contents);
+  file.dosName = std::move(entry.name);
+  file.hostName = std::move(entry.hostName);
+  handle = free;
   return 0;
 }
 
@@ -481,7 +470,7 @@ uint16_t DosFileSystem::close(uint16_t handle) {
     // A network or FUSE file system may report a failed write-back only here.
     bool closed = hostClose(*file->contents) && stored == 0 && !fault && !(file->incomplete && file->replaced);
     uint16_t error = nameCreated(*file, closed);
-    *file = OpenFile{};
+    releaseHandle(*file);
     return fault ? fault->error : stored != 0 ? stored : error;
   }
   uint16_t stored = 0;
@@ -492,7 +481,7 @@ uint16_t DosFileSystem::close(uint16_t handle) {
   bool closed = hostClose(*file->contents);
   // What DOS wrote is what it shows under the name from now on.
   if (seen) shown_.remember(file->directory->identity(), file->dosName, *seen);
-  *file = OpenFile{};
+  releaseHandle(*file);
   if (fault) return fault->error;
   if (stored != 0) return stored;
   return closed ? 0 : kDosAccessDenied;
@@ -648,10 +637,9 @@ uint16_t DosFileSystem::parsePath(const std::string& text, bool keepLastName, Do
   return 0;
 }
 
-uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string>& directory,
-                                        FoundDirectory& found) const {
+uint16_t DosFileSystem::locateDirectory(int drive, const std::string& directory, FoundDirectory& found) const {
   // "\" and the path must fit the 64 characters that DOS keeps after "X:".
-  if (1 + DirectoryTextLength(directory) > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
+  if (1 + directory.size() > static_cast<size_t>(kDosPathLimit)) return kDosPathNotFound;
   DriveBackend& backend = *driveAt(drive).backend;
   directories_->catchUp(backend);
   LocatedDirectory& last = locatedAt(drive);
@@ -661,7 +649,10 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
     return 0;
   }
   LocatedDirectory located{directory, {directories_->read(backend, ""), nullptr}, {}};
-  for (const std::string& name : directory) {
+  for (size_t start = 0; start < directory.size();) {
+    size_t end = std::min(directory.find('\\', start), directory.size());
+    std::string_view name = std::string_view(directory).substr(start, end - start);
+    start = end + 1;
     std::shared_ptr<const DosDirectory> contents = located.found.contents;
     if (!contents) return kDosPathNotFound;
     located.way.push_back(contents);
@@ -669,7 +660,7 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::vector<std::string
     std::optional<DosEntry> entry;
     if (index != DosDirectory::kNotFound) entry = contents->entry(index);
     if (!entry || !entry->isDirectory()) return kDosPathNotFound;
-    located.found = FoundDirectory{directories_->read(backend, entry->contentsPath()), contents};
+    located.found = FoundDirectory{directories_->read(backend, contents->contentsPathOf(*entry)), contents};
   }
   if (!located.found.contents) return kDosPathNotFound;
   located.way.push_back(located.found.contents);
@@ -707,6 +698,13 @@ uint16_t DosFileSystem::freeHandle() const {
     if (!handles_[handle].contents) return handle;
   }
   return 0;
+}
+
+void DosFileSystem::releaseHandle(OpenFile& file) {
+  // Made anew where it stands: cheaper than assigning a new one, and a free
+  // handle's file is as new.
+  std::destroy_at(&file);
+  std::construct_at(&file);
 }
 
 uint16_t DosFileSystem::storeHandle(OpenFile file) {

@@ -116,13 +116,14 @@ class DosFileSystem {
   struct Drive {
     std::unique_ptr<DriveBackend> backend;  // none: not present
     bool writeProtected = false;
-    std::vector<std::string> directory;  // DOS names from the root down
+    std::string directory;  // its DOS names from the root down, parted by '\\' ("" for the root)
   };
-  // A path taken apart: its drive, the directory it names or lies in, and
-  // its last component as given ("" when the path names the directory).
+  // A path taken apart: its drive, the directory it names or lies in (as
+  // Drive::directory), and its last component as given ("" when the path
+  // names the directory).
   struct DosPath {
     int drive = 0;
-    std::vector<std::string> directory;
+    std::string directory;
     std::string name;
   };
   // A directory found on its drive, with its parent (the root has none).
@@ -134,7 +135,7 @@ class DosFileSystem {
   // The directory a drive's path named last, with every directory on the
   // way: it still stands while the drive has changed none of them.
   struct LocatedDirectory {
-    std::vector<std::string> directory;
+    std::string directory;
     FoundDirectory found;
     std::vector<std::shared_ptr<const DosDirectory>> way;
   };
@@ -156,7 +157,7 @@ class DosFileSystem {
     bool incomplete = false;
     bool onlyNew = false;
     int drive = 0;
-    std::vector<std::string> dosDirectory;
+    std::string dosDirectory;
   };
   // The file a create named last, as it was then. A delete of it that
   // fails (its listing cannot be read, say) removes it all the same, through
@@ -164,7 +165,7 @@ class DosFileSystem {
   // Copy whose check of the copy fails removes exactly the file it made.
   struct Created {
     int drive = -1;
-    std::vector<std::string> directory;
+    std::string directory;
     std::string dosName;
     std::string hostName;
     std::shared_ptr<const DosDirectory> in;
@@ -191,7 +192,7 @@ class DosFileSystem {
   // keepLastName: the last component stays as given (a search pattern);
   // otherwise a final "." or ".." is applied to the directory.
   uint16_t parsePath(const std::string& text, bool keepLastName, DosPath& path) const;
-  uint16_t locateDirectory(int drive, const std::vector<std::string>& directory, FoundDirectory& found) const;
+  uint16_t locateDirectory(int drive, const std::string& directory, FoundDirectory& found) const;
   // The entry that path.name names in its located directory.
   // `fresh`: looked at in the drive now, for a call that changes the entry
   // or decides by what protects it.
@@ -205,6 +206,7 @@ class DosFileSystem {
   OpenFile* openFile(uint16_t handle);
   uint16_t freeHandle() const;
   uint16_t storeHandle(OpenFile file);
+  void releaseHandle(OpenFile& file);
   // Gives a created file its name; the error of the close when it fails.
   uint16_t nameCreated(OpenFile& file, bool closed);
   // The host calls behind a handle, each open to planned host faults: 0 or

@@ -54,6 +54,15 @@ inline std::pair<uint64_t, uint32_t> PackedWords(const PackedName& name) {
   std::memcpy(&low, name.data() + sizeof high, sizeof low);
   return {__builtin_bswap64(high), __builtin_bswap32(low)};
 }
+// The name of its two words.
+inline PackedName PackedNameOfWords(uint64_t high, uint32_t low) {
+  high = __builtin_bswap64(high);
+  low = __builtin_bswap32(low);
+  PackedName name;
+  std::memcpy(name.data(), &high, sizeof high);
+  std::memcpy(name.data() + sizeof high, &low, sizeof low);
+  return name;
+}
 // A directory's names are sorted by it.
 inline bool PackedBefore(const PackedName& a, const PackedName& b) { return PackedWords(a) < PackedWords(b); }
 inline bool SamePackedName(const PackedName& a, const PackedName& b) { return PackedWords(a) == PackedWords(b); }

@@ -18,7 +18,13 @@ class HostNameList {
     text_.append(name);
     text_.push_back('\0');
   }
+  // Room for `names` names of `bytes` bytes in all, 0 bytes included.
+  void reserve(size_t names, size_t bytes) {
+    starts_.reserve(names);
+    text_.reserve(bytes);
+  }
   size_t size() const { return starts_.size(); }
+  size_t bytes() const { return text_.size(); }
   std::string_view operator[](size_t index) const {
     size_t start = starts_[index];
     size_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();

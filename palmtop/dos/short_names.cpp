@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +55,8 @@ class TakenNames {
       }
     }
   }
+  // Starts reading the slot where a take of `name` would look first.
+  void prefetch(const PackedName& name) const { __builtin_prefetch(&slots_[HashOfName(name) & (slots_.size() - 1)]); }
 
  private:
   std::vector<PackedName> slots_;
@@ -69,26 +72,27 @@ struct Basis {
 };
 
 // `characters` is room for the host name in code page 437, kept from one
-// name to the next.
+// name to the next. Spaces are left out, and so are the dots before the
+// first other character and after the last; the extension follows the last
+// dot that is left.
 Basis BasisOf(std::string_view hostName, std::string& characters) {
   characters.clear();
   Utf8ToCodePage437Replacing(hostName, '_', characters);
-  std::erase(characters, ' ');
   std::string_view name(characters);
-  name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
-  name.remove_suffix(name.size() - (name.find_last_not_of('.') + 1));
+  size_t begin = std::min(name.find_first_not_of(". "), name.size());
+  name = name.substr(0, name.find_last_not_of(". ") + 1);
   size_t dot = name.rfind('.');
-  std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (dot == std::string_view::npos || dot < begin) dot = name.size();
   // Upper case where DOS allows the character in names, '_' otherwise.
   auto nameCharacter = [](char c) { return IsDosNameCharacter(c) ? DosUpperCase(c) : '_'; };
   Basis basis;
-  for (char c : name.substr(0, dot)) {
-    if (c != '.' && basis.baseLength < kKeptBase) basis.kind[basis.baseLength++] = nameCharacter(c);
+  for (size_t at = begin; at < dot && basis.baseLength < kKeptBase; ++at) {
+    if (name[at] != '.' && name[at] != ' ') basis.kind[basis.baseLength++] = nameCharacter(name[at]);
   }
   if (basis.baseLength == 0) basis.kind[basis.baseLength++] = '_';  // nothing but dots and spaces
   basis.kind[basis.baseLength] = '.';
-  for (char c : extension.substr(0, kExtensionLength)) {
-    basis.kind[basis.baseLength + 1 + basis.extensionLength++] = nameCharacter(c);
+  for (size_t at = dot + 1; at < name.size() && basis.extensionLength < kExtensionLength; ++at) {
+    if (name[at] != ' ') basis.kind[basis.baseLength + 1 + basis.extensionLength++] = nameCharacter(name[at]);
   }
   return basis;
 }
@@ -111,11 +115,57 @@ PackedName Numbered(const Basis& basis, uint32_t number) {
 // A host name that has no DOS name yet, with what its name is made from:
 // its 8.3 name (in basis.kind), or else what its generated names keep.
 struct Unnamed {
-  std::string_view hostName;
-  uint32_t at;  // in the listing
+  uint64_t word;  // eight bytes of its host name, for the sort
+  uint32_t at;    // in the listing
   bool plain;
   Basis basis;
 };
+
+// The eight bytes of `name` from `offset` as one big-endian word (zeros
+// past its end), which compares as the bytes do.
+uint64_t WordAt(std::string_view name, size_t offset) {
+  uint64_t word = 0;
+  if (offset < name.size()) {
+    std::memcpy(&word, name.data() + offset, std::min<size_t>(sizeof word, name.size() - offset));
+  }
+  return __builtin_bswap64(word);
+}
+
+// Sorts host names in byte order, all of which agree up to `offset`. The
+// names of a big directory often share a long beginning ("file with a long
+// name 0000001.dat"), which every comparison of two names would walk
+// again: here the names are compared as words of eight bytes from where
+// they first differ, and only names whose words agree go on to the next
+// eight. A host name holds no 0 byte, so names that agree on a word that
+// ends in 0 are one name.
+void SortByHostName(std::span<Unnamed> run, const HostNameList& hostNames, size_t offset) {
+  if (run.size() < 2) return;
+  // Below the first level the names come in no order of the listing's:
+  // each pass reads the text of a name some way ahead meanwhile.
+  constexpr size_t kAhead = 16;
+  auto fetchAhead = [&](size_t index) {
+    if (index + kAhead < run.size()) __builtin_prefetch(hostNames[run[index + kAhead].at].data());
+  };
+  std::string_view first = hostNames[run.front().at];
+  size_t common = first.size();
+  for (size_t index = 1; index < run.size(); ++index) {
+    fetchAhead(index);
+    std::string_view name = hostNames[run[index].at];
+    size_t end = std::min(common, name.size());
+    size_t same = offset;
+    while (same < end && name[same] == first[same]) ++same;
+    common = same;
+  }
+  for (size_t index = 0; index < run.size(); ++index) {
+    fetchAhead(index);
+    run[index].word = WordAt(hostNames[run[index].at], common);
+  }
+  std::sort(run.begin(), run.end(), [](const Unnamed& a, const Unnamed& b) { return a.word < b.word; });
+  for (size_t begin = 0, end = 0; begin < run.size(); begin = end) {
+    for (end = begin + 1; end < run.size() && run[end].word == run[begin].word;) ++end;
+    if ((run[begin].word & 0xFF) != 0) SortByHostName(run.subspan(begin, end - begin), hostNames, common + 8);
+  }
+}
 
 }  // namespace
 
@@ -158,7 +208,7 @@ std::vector<PackedName> NamesGiven::assign(std::shared_ptr<const HostNameList> l
         continue;
       }
     }
-    Unnamed& next = unnamed.emplace_back(Unnamed{hostName, at, false, {}});
+    Unnamed& next = unnamed.emplace_back(Unnamed{0, at, false, {}});
     if (std::optional<std::string> plain = DosNameOfHostName(hostName)) {
       next.plain = true;
       next.basis.kind = PackedNameOf(*plain);
@@ -173,7 +223,7 @@ std::vector<PackedName> NamesGiven::assign(std::shared_ptr<const HostNameList> l
       taken.take(given_[record].dosName);
     }
   }
-  std::sort(unnamed.begin(), unnamed.end(), [](const Unnamed& a, const Unnamed& b) { return a.hostName < b.hostName; });
+  SortByHostName(unnamed, hostNames, 0);
 
   // Every 8.3 name goes to its first host name before any number is given,
   // so that no generated name is one of them; a host name whose 8.3 name
@@ -185,26 +235,33 @@ std::vector<PackedName> NamesGiven::assign(std::shared_ptr<const HostNameList> l
     } else if (taken.take(next.basis.kind)) {
       names[next.at] = next.basis.kind;
     } else {
-      next.basis = BasisOf(next.hostName, characters);
+      next.basis = BasisOf(hostNames[next.at], characters);
       toNumber.push_back(&next);
     }
   }
   // Host names of one kind take rising numbers, so the search for a free
   // one starts after the last number its kind was given; host names in
-  // byte order mostly come in runs of one kind.
+  // byte order mostly come in runs of one kind. So the name that a host
+  // name kAhead further on will most likely take is known now, and its
+  // slot in the table is read meanwhile.
+  constexpr size_t kAhead = 8;
   struct KindHash {
     size_t operator()(const PackedName& kind) const { return HashOfName(kind); }
   };
   std::unordered_map<PackedName, uint32_t, KindHash> nextNumbers;
   PackedName lastKind{};
   uint32_t* number = nullptr;
-  for (const Unnamed* next : toNumber) {
+  for (size_t count = 0; count < toNumber.size(); ++count) {
+    const Unnamed* next = toNumber[count];
     const Basis& basis = next->basis;
-    if (!number || basis.kind != lastKind) {
+    if (!number || !SamePackedName(basis.kind, lastKind)) {
       number = &nextNumbers.try_emplace(basis.kind, 1).first->second;
       lastKind = basis.kind;
     }
-    for (; *number <= kLastNumber && names[next->at] == PackedName{}; ++*number) {
+    if (count + kAhead < toNumber.size() && SamePackedName(toNumber[count + kAhead]->basis.kind, basis.kind)) {
+      taken.prefetch(Numbered(basis, *number + kAhead));
+    }
+    for (; *number <= kLastNumber && SamePackedName(names[next->at], PackedName{}); ++*number) {
       PackedName name = Numbered(basis, *number);
       if (taken.take(name)) {
         names[next->at] = name;
@@ -217,7 +274,8 @@ std::vector<PackedName> NamesGiven::assign(std::shared_ptr<const HostNameList> l
   std::vector<bool> keeps(hostNames.size());
   size_t kept = 0;
   for (uint32_t at = 0; at < hostNames.size(); ++at) {
-    keeps[at] = names[at] != PackedName{} && (numbered[at] || HostNameOf(UnpackedName(names[at])) != hostNames[at]);
+    keeps[at] = !SamePackedName(names[at], PackedName{}) &&
+                (numbered[at] || HostNameOf(UnpackedName(names[at])) != hostNames[at]);
     kept += keeps[at] ? 1 : 0;
   }
   given_.clear();
@@ -228,6 +286,12 @@ std::vector<PackedName> NamesGiven::assign(std::shared_ptr<const HostNameList> l
   }
   hostNames_ = given_.empty() ? nullptr : std::move(listing);
   return names;
+}
+
+void NamesGiven::reorder(std::shared_ptr<const HostNameList> listing, const std::vector<uint32_t>& moved) {
+  if (!hostNames_) return;
+  for (Given& given : given_) given.hostName = moved[given.hostName];
+  hostNames_ = std::move(listing);
 }
 
 }  // namespace palmtop

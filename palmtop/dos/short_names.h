@@ -49,6 +49,10 @@ class NamesGiven {
   // taken. The listing is kept (shared with whoever lists the directory)
   // for the host names of what is kept.
   std::vector<PackedName> assign(std::shared_ptr<const HostNameList> hostNames);
+  // The listing named last, its host names in another order: the one at
+  // index i is now at moved[i] of `listing` (the index of one without a
+  // DOS name is not read).
+  void reorder(std::shared_ptr<const HostNameList> listing, const std::vector<uint32_t>& moved);
   bool empty() const { return given_.empty() && retired_.empty(); }
 
  private:

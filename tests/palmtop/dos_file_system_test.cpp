@@ -506,6 +506,31 @@ TEST_P(DosDriveTest, HandlesOpenCreateReadAndWriteAsDosDoes) {
   for (uint16_t h : open) EXPECT_EQ(dos.close(h), 0);
 }
 
+// A closed handle goes to the next open as new: nothing of a created and
+// written file before it (its temporary, its access, its name) stays with it.
+TEST_P(DosDriveTest, AHandleComesBackAsNewAfterItsClose) {
+  uint16_t handle = 0;
+  uint16_t moved = 0;
+  ASSERT_EQ(dos.create("MADE.ICN", 0, handle), 0);
+  EXPECT_EQ(dos.write(handle, "abc", 3, moved), 0);
+  EXPECT_EQ(dos.close(handle), 0);
+  drive.file("OTHER.ICN", Bytes("xyz"));
+  for (const char* name : {"OTHER.ICN", "MADE.ICN"}) {
+    uint16_t again = 0;
+    ASSERT_EQ(dos.open(name, kOpenReadOnly, again), 0) << name;
+    EXPECT_EQ(again, handle) << name;
+    EXPECT_EQ(dos.write(again, "!", 1, moved), kDosAccessDenied) << name;
+    EXPECT_EQ(dos.close(again), 0) << name;
+  }
+  EXPECT_EQ(drive.snapshot(), (std::map<std::string, std::string>{{"MADE.ICN", "abc"}, {"OTHER.ICN", "xyz"}}));
+  // A failed open leaves the handle free.
+  EXPECT_EQ(dos.open("NONE.ICN", kOpenReadOnly, handle), kDosFileNotFound);
+  ASSERT_EQ(dos.open("OTHER.ICN", 2, handle), 0);
+  EXPECT_EQ(dos.write(handle, "Z", 1, moved), 0);
+  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_EQ(drive.read("OTHER.ICN"), Bytes("Zyz"));
+}
+
 TEST_P(DosDriveTest, CreateDoesNotTruncateAHiddenOrSystemFileUnlessAsked) {
   if (!drive.file("hidden.icn", Bytes("keep"), kAttrHidden)) {
     GTEST_SKIP() << "the host file system keeps no extended attributes";

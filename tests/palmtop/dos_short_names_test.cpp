@@ -136,6 +136,17 @@ const Tree kTrees[] = {
       {"bad\xFF.icn", "BAD_~1.ICN"},
       {"cut\xC3.icn", "CUT_~1.ICN"},
       {"tab\there.i*n", "TAB_HE~1.I_N"}}},
+    {"spaces among the leading and trailing dots",
+     {{". .x", "X~1"}, {"x y. .", "XY~1"}, {"a . b .c", "AB~1.C"}, {"e. x t", "E~1.XT"}}},
+    {"numbers in the byte order of host names that agree over many bytes",
+     {{"shared b", "SHARED~1"},
+      {"shared beginning", "SHARED~2"},
+      {"shared beginning 1", "SHARED~3"},
+      {"shared beginning 10", "SHARED~4"},
+      {"shared beginning 2", "SHARED~5"},
+      {"shared beginning!", "SHARED~6"},
+      {"shared beginning\xC3\xA9", "SHARED~7"},
+      {"sharee name", "SHAREE~1"}}},
     {"dot-files",
      {{".hidden", "HIDDEN~1"}, {".config.json", "CONFIG~1.JSO"}, {".icn", "ICN~1"}, {".x", "X~1"}, {"X", "X"}}},
     {"long directory names",
@@ -262,6 +273,40 @@ TEST(ShortNames, ThousandsReadAgainAfterChangesKeepTheirNamesAndGiveNoneTwice) {
       EXPECT_FALSE(givenFirst.count(dos)) << "a name once given goes to no other file";
     }
   }
+}
+
+// A directory keeps its host names in the order of their DOS names, not the
+// host's: the names stay with their host names through the new order.
+TEST(ShortNames, AListingPutInAnotherOrderKeepsEachNameWithItsHostName) {
+  std::vector<std::string> hostNames;
+  hostNames.reserve(3000);
+  for (int n = 0; n < 3000; ++n) hostNames.push_back("long icon name " + std::to_string(n) + ".icn");
+  NamesGiven given;
+  auto listing = std::make_shared<HostNameList>();
+  for (const std::string& hostName : hostNames) listing->add(hostName);
+  std::vector<PackedName> names = given.assign(listing);
+  auto reordered = std::make_shared<HostNameList>();
+  std::vector<uint32_t> moved(hostNames.size());
+  for (size_t at = hostNames.size(); at-- > 0;) {
+    moved[at] = static_cast<uint32_t>(reordered->size());
+    reordered->add(hostNames[at]);
+  }
+  given.reorder(reordered, moved);
+  listing.reset();
+
+  // One leaves and one joins: were a name lost, those after the one that
+  // left would move up a number.
+  std::vector<std::string> after(hostNames.begin() + 1, hostNames.end());
+  after.push_back("long icon name new.icn");
+  std::shuffle(after.begin(), after.end(), std::mt19937(5));
+  Listing second = Assign(given, after);
+  std::set<std::string> givenFirst;
+  for (const PackedName& name : names) givenFirst.insert(UnpackedName(name));
+  for (size_t at = 1; at < hostNames.size(); ++at) {
+    SCOPED_TRACE(hostNames[at]);
+    EXPECT_EQ(second.at(hostNames[at]), UnpackedName(names[at]));
+  }
+  EXPECT_FALSE(givenFirst.count(second.at("long icon name new.icn")));
 }
 
 }  // namespace
