@@ -109,8 +109,6 @@ GraphicsEngine::GraphicsEngine(int width, int height)
       height_(std::max(height, 1)),
       bytesPerRow_((width_ + 7) / 8),
       pixels_(static_cast<size_t>(bytesPerRow_) * static_cast<size_t>(height_), 0),
-      // The cells reaching into the screen (at least 8 pixels wide).
-      textPictures_(static_cast<size_t>(bytesPerRow_) + 2),
       imageRow_(kWidth / 8 + 2) {
   resetDrawingState();
 }
@@ -183,6 +181,12 @@ void GraphicsEngine::plotPoint(int x, int y) {
   ++generation_;
 }
 
+void GraphicsEngine::ApplyMarkEight(const Mark& mark, uint8_t* bytes, uint64_t drawn) {
+  uint64_t eight = LoadEight(bytes);
+  ApplyMark(mark, eight, drawn);
+  StoreEight(bytes, eight);
+}
+
 void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
   int64_t x1 = penX_, y1 = penY_, x2 = x, y2 = y;
   Order(x1, x2);
@@ -195,7 +199,7 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
   int64_t left = std::max<int64_t>(x1, clipX1_), right = std::min<int64_t>(x2, clipX2_);
   int64_t top = std::max<int64_t>(y1, clipY1_), bottom = std::min<int64_t>(y2, clipY2_);
   Mark mark = markOfColor();
-  if (left > right || mark.changesNothing()) return;
+  if (left > right || top > bottom || mark.changesNothing()) return;
   size_t firstByte = static_cast<size_t>(left / 8), lastByte = static_cast<size_t>(right / 8);
   uint8_t firstMask = ColumnMask(left / 8, left, right), lastMask = ColumnMask(right / 8, left, right);
   if (lastByte == firstByte) firstMask &= lastMask;
@@ -230,22 +234,49 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
     }
     return;
   }
-  for (int64_t row = top; row <= bottom; ++row) {
-    // The pattern is aligned to the screen: byte y mod 8, leftmost bit x mod 8 = 0.
-    uint8_t drawn = fill == kFillPatterned ? pattern_[row % 8] : 0xFF;
-    uint8_t* line = pixels + static_cast<size_t>(row) * bytesPerRow;
-    ApplyMark(mark, line[firstByte], drawn & firstMask);
-    if (lastByte == firstByte) continue;
-    size_t byteX = firstByte + 1;
-    // The bytes between, eight at a time.
-    for (const uint64_t drawnEight = drawn * 0x0101010101010101u; byteX + 8 <= lastByte; byteX += 8) {
-      uint64_t eight;
-      std::memcpy(&eight, line + byteX, sizeof eight);
-      ApplyMark(mark, eight, drawnEight);
-      std::memcpy(line + byteX, &eight, sizeof eight);
+  // Exclusive-or or a pattern: each pixel is marked once, a word at a time
+  // where the row has the bytes. The pattern is aligned to the screen: byte
+  // y mod 8, leftmost bit x mod 8 = 0.
+  const bool patterned = fill == kFillPatterned;
+  const size_t count = lastByte - firstByte + 1;
+  uint8_t* line = pixels + static_cast<size_t>(top) * bytesPerRow + firstByte;
+  uint8_t pattern[8];
+  std::memcpy(pattern, pattern_, sizeof pattern);
+  auto drawnOf = [&pattern, patterned](int64_t row) -> uint8_t { return patterned ? pattern[row % 8] : 0xFF; };
+  if (count > 8) {
+    // The first word, the whole words after it, and a last word: one that
+    // reaches past the span and marks none of the bytes there where the
+    // framebuffer has them, else one that ends with the span and leaves
+    // the bytes the words before marked. (A load that overlaps part of a
+    // store just made waits for it, so the words overlap only at the end.)
+    const size_t between = (count - 1) / 8 * 8;
+    const uint8_t* const end = pixels + pixels_.size();
+    const bool pastSpan = line + static_cast<size_t>(bottom - top) * bytesPerRow + between + 8 <= end;
+    const size_t tail = pastSpan ? between : count - 8;
+    uint8_t tailBytes[8];
+    for (size_t at = 0; at < 8; ++at) tailBytes[at] = tail + at >= between && tail + at < count ? 0xFF : 0x00;
+    tailBytes[count - 1 - tail] = lastMask;
+    const uint64_t headMask = HeadMask(firstMask), tailMask = LoadEight(tailBytes);
+    for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow) {
+      const uint64_t drawn = drawnOf(row) * 0x0101010101010101u;
+      ApplyMarkEight(mark, line, drawn & headMask);
+      for (size_t at = 8; at < between; at += 8) ApplyMarkEight(mark, line + at, drawn);
+      ApplyMarkEight(mark, line + tail, drawn & tailMask);
     }
-    for (; byteX < lastByte; ++byteX) ApplyMark(mark, line[byteX], drawn);
-    ApplyMark(mark, line[lastByte], drawn & lastMask);
+    return;
+  }
+  if (count > 1 && firstByte + 8 <= bytesPerRow) {
+    const uint64_t mask = SpanMask(count, firstMask, lastMask);
+    for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow)
+      ApplyMarkEight(mark, line, (drawnOf(row) * 0x0101010101010101u) & mask);
+    return;
+  }
+  for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow) {
+    const uint8_t drawn = drawnOf(row);
+    ApplyMark(mark, line[0], drawn & firstMask);
+    if (count == 1) continue;
+    for (size_t at = 1; at + 1 < count; ++at) ApplyMark(mark, line[at], drawn);
+    ApplyMark(mark, line[count - 1], drawn & lastMask);
   }
 }
 
@@ -388,8 +419,8 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
       StoreSpan(line, count, headMask, tailMask, [shown, flips](size_t at) { return LoadEight(shown + at) ^ flips; });
     return;
   }
-  if (static_cast<size_t>(firstByte) + 8 <= rowBytes && static_cast<size_t>(firstByte - startByte) + 8 <= stride) {
-    // A narrow span in one word (the row and the picture's row have the bytes to read past it).
+  if (static_cast<size_t>(firstByte) + 8 <= rowBytes) {
+    // A narrow span in one word (the row has the bytes to read past it, and a picture always has).
     const uint64_t mask = SpanMask(count, firstMask, lastMask);
     const uint64_t flips = flip * 0x0101010101010101u;
     for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride)

@@ -97,6 +97,8 @@ class GraphicsEngine {
     pixels = static_cast<Pixels>((pixels & ~(drawn & static_cast<Pixels>(mark.clears))) ^
                                  (drawn & static_cast<Pixels>(mark.flips)));
   }
+  // The same for the eight bytes from `bytes` on, as they lie in memory.
+  static void ApplyMarkEight(const Mark& mark, uint8_t* bytes, uint64_t drawn);
   void paintStyled(int x, int y, uint64_t step);  // paints where the line style has a 1 for the step
   void outline(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
   void horizontalEdge(int64_t x1, int64_t x2, int64_t y, bool rightwards, uint64_t firstStep);

@@ -8,6 +8,19 @@ namespace {
 
 int Signed(uint16_t word) { return static_cast<int16_t>(word); }
 
+// The two font functions still have work to do after the font's lookup
+// returns; out of line, they leave every other function a jump to the
+// engine with nothing kept on the stack.
+[[gnu::noinline]] void AnswerFontRequest(const GraphicsEngine& graphics, Registers& registers) {
+  // The font's address, flat here (DX:AX on the real machine).
+  registers.esDi = const_cast<Font*>(graphics.requestFont(registers.cx));
+}
+
+[[gnu::noinline]] void SelectFontAt(GraphicsEngine& graphics, const void* address) {
+  // Only an address that a font request handed out names a font.
+  graphics.selectFont(BuiltInFontAt(address));
+}
+
 }  // namespace
 
 void HandleGraphicsInterrupt(Machine& machine, Registers& registers) {
@@ -36,14 +49,8 @@ void HandleGraphicsInterrupt(Machine& machine, Registers& registers) {
     case 0x0F:
       if (al == 0 && registers.esDi) graphics.drawText(cx, dx, static_cast<const char*>(registers.esDi));
       break;
-    case 0x10:
-      // The font's address, flat here (DX:AX on the real machine).
-      registers.esDi = const_cast<Font*>(graphics.requestFont(registers.cx));
-      break;
-    case 0x11:
-      // Only an address that a font request handed out names a font.
-      graphics.selectFont(BuiltInFontAt(registers.esDi));
-      break;
+    case 0x10: AnswerFontRequest(graphics, registers); break;
+    case 0x11: SelectFontAt(graphics, registers.esDi); break;
     default: break;  // no other function is answered
   }
 }

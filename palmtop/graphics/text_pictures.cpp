@@ -8,35 +8,46 @@ namespace palmtop {
 
 namespace {
 
-// The rows of glyphs side by side, each row built in a register a cell at a
-// time, from cell `firstCell` on: the bytes before it are copied from
-// `donor`, a picture whose first cells are the same (none when firstCell is
-// 0), or are in place already when the donor is the picture itself. A width
-// fixed at compile time makes every shift a constant one.
-template <int kCellWidth>
-void LayGlyphRows(const uint16_t* const* glyphs, size_t firstCell, size_t cells, size_t rows, int leading,
-                  uint8_t* picture, size_t stride, const uint8_t* donor, size_t donorStride,
-                  int cellWidth = kCellWidth) {
-  const int width = kCellWidth != 0 ? kCellWidth : cellWidth;
-  const size_t startBit = static_cast<size_t>(leading) + firstCell * static_cast<size_t>(width);
+// The bytes of each row from the one cell `firstCell` starts in on: that
+// byte keeps the `donor`'s bits before the cell (a picture whose first cells
+// are the same; none when firstCell is 0) and the rest are cleared, the
+// cells to be laid over them. The bytes before come from the donor, or are
+// in place already when the donor is the picture itself.
+void PrepareRows(uint8_t* picture, size_t rows, size_t stride, size_t startBit, const uint8_t* donor,
+                 size_t donorStride) {
   const size_t copied = startBit / 8;  // whole bytes of the donor's cells (none without a donor: leading < 8)
+  const uint8_t kept = static_cast<uint8_t>(0xFF00 >> (startBit % 8));
   for (size_t row = 0; row < rows; ++row) {
     uint8_t* bytes = picture + row * stride;
-    uint64_t run = 0;
-    int runBits = static_cast<int>(startBit % 8);
-    if (firstCell != 0) {
-      const uint8_t* given = donor + row * donorStride;
-      if (given != bytes) std::memcpy(bytes, given, copied);
-      run = given[copied] >> (8 - runBits);  // the donor's bits of the byte the first new cell starts in
-      bytes += copied;
+    const uint8_t* given = donor ? donor + row * donorStride : nullptr;
+    if (given && given != bytes) std::memcpy(bytes, given, copied);
+    bytes[copied] = given ? static_cast<uint8_t>(given[copied] & kept) : 0;
+    std::memset(bytes + copied + 1, 0, stride - copied - 1);
+  }
+}
+
+// The glyphs' rows put in from cell `firstCell` on, a cell at a time down
+// its rows: each row of a cell spans at most three bytes, merged as one
+// word of four (the picture has bytes to spare past its last row). A
+// width fixed at compile time makes every shift a constant one.
+template <int kCellWidth>
+void LayGlyphColumns(const Font& font, const char* text, size_t firstCell, size_t cells, size_t firstRow, size_t rows,
+                     int leading, uint8_t* picture, size_t stride) {
+  const int width = kCellWidth != 0 ? kCellWidth : font.cellWidth;
+  const uint32_t columns = (0xFFFFu << (16 - width)) & 0xFFFF;  // a glyph row's bits inside the cell
+  for (size_t cell = firstCell; cell < cells; ++cell) {
+    const uint16_t* glyph = font.rows + static_cast<uint8_t>(text[cell]) * font.cellHeight + firstRow;
+    const size_t bit = static_cast<size_t>(leading) + cell * static_cast<size_t>(width);
+    const int shift = static_cast<int>(bit % 8);
+    uint8_t* bytes = picture + bit / 8;
+    for (size_t row = 0; row < rows; ++row, bytes += stride) {
+      uint32_t ink = ((glyph[row] & columns) << 16) >> shift;
+      if constexpr (std::endian::native == std::endian::little) ink = __builtin_bswap32(ink);
+      uint32_t word;
+      std::memcpy(&word, bytes, sizeof word);
+      word |= ink;
+      std::memcpy(bytes, &word, sizeof word);
     }
-    for (size_t cell = firstCell; cell < cells; ++cell) {
-      run = (run << width) | (glyphs[cell][row] >> (16 - width));
-      runBits += width;  // at most 7 + 16: two whole bytes at most
-      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
-      if (runBits >= 8) *bytes++ = static_cast<uint8_t>(run >> (runBits -= 8));
-    }
-    if (runBits > 0) *bytes = static_cast<uint8_t>(run << (8 - runBits));
   }
 }
 
@@ -72,6 +83,21 @@ size_t CommonPrefix(const char* one, const char* other, size_t most) {
   return prefix;
 }
 
+// Whether the two texts have their first `count` characters alike: a word
+// at a time, the last word overlapping the one before.
+bool SameChars(const char* one, const char* other, size_t count) {
+  if (count < 8) return std::memcmp(one, other, count) == 0;
+  uint64_t a, b;
+  for (size_t at = 0; at + 8 < count; at += 8) {
+    std::memcpy(&a, one + at, sizeof a);
+    std::memcpy(&b, other + at, sizeof b);
+    if (a != b) return false;
+  }
+  std::memcpy(&a, one + count - 8, sizeof a);
+  std::memcpy(&b, other + count - 8, sizeof b);
+  return a == b;
+}
+
 // What, beside the text and the font, makes two pictures alike: the rows
 // taken and the place of the first cell (the low 24 bits, which a donor
 // must share), the row length and the number of characters.
@@ -91,8 +117,6 @@ size_t StrideOf(uint64_t shape) { return (shape >> 24) & 0xFFFF; }
 
 }  // namespace
 
-TextPictures::TextPictures(size_t maxCells) : glyphs_(maxCells) {}
-
 const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow,
                                      size_t rows, size_t stride) {
   const uint64_t shape = Shape(leading, firstRow, rows, stride, count);
@@ -102,7 +126,7 @@ const uint8_t* TextPictures::picture(const Font& font, const char* text, size_t 
   for (size_t slot = set; slot < set + kWays; ++slot) {
     if (hashes_[slot] != hash) continue;
     Kept& kept = kept_[slot];
-    if (kept.shape == shape && kept.font == &font && CommonPrefix(kept.text.data(), text, count) == count) {
+    if (kept.shape == shape && kept.font == &font && SameChars(kept.text.data(), text, count)) {
       noteUse(slot);
       return kept.picture.data();
     }
@@ -141,13 +165,10 @@ void TextPictures::noteUse(size_t slot) {
 void TextPictures::lay(Kept& kept, const Kept* donor, size_t same) {
   const Font& font = *kept.font;
   const size_t cells = kept.text.size(), rows = RowsOf(kept.shape), stride = StrideOf(kept.shape);
-  if (kept.picture.size() < rows * stride) kept.picture.resize(rows * stride);
+  if (kept.picture.size() < rows * stride + kWordSpare) kept.picture.resize(rows * stride + kWordSpare);
   const int leading = LeadingOf(kept.shape);
   const size_t firstCell = same;
   const size_t firstRow = FirstRowOf(kept.shape);
-  for (size_t cell = firstCell; cell < cells; ++cell) {
-    glyphs_[cell] = font.rows + static_cast<uint8_t>(kept.text[cell]) * font.cellHeight + firstRow;
-  }
   uint8_t* picture = kept.picture.data();
   const uint8_t* given = donor ? donor->picture.data() : nullptr;
   const size_t givenStride = donor ? StrideOf(donor->shape) : 0;
@@ -157,20 +178,14 @@ void TextPictures::lay(Kept& kept, const Kept* donor, size_t same) {
     std::memcpy(picture, given, rows * stride);
     given = picture;
   }
+  PrepareRows(picture, rows, stride, static_cast<size_t>(leading) + firstCell * static_cast<size_t>(font.cellWidth),
+              given, givenStride);
+  const char* text = kept.text.data();
   switch (font.cellWidth) {
-    case 8:
-      LayGlyphRows<8>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride);
-      break;
-    case 10:
-      LayGlyphRows<10>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride);
-      break;
-    case 16:
-      LayGlyphRows<16>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride);
-      break;
-    default:
-      LayGlyphRows<0>(glyphs_.data(), firstCell, cells, rows, leading, picture, stride, given, givenStride,
-                      font.cellWidth);
-      break;
+    case 8: LayGlyphColumns<8>(font, text, firstCell, cells, firstRow, rows, leading, picture, stride); break;
+    case 10: LayGlyphColumns<10>(font, text, firstCell, cells, firstRow, rows, leading, picture, stride); break;
+    case 16: LayGlyphColumns<16>(font, text, firstCell, cells, firstRow, rows, leading, picture, stride); break;
+    default: LayGlyphColumns<0>(font, text, firstCell, cells, firstRow, rows, leading, picture, stride); break;
   }
 }
 

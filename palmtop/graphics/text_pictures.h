@@ -16,14 +16,12 @@ namespace palmtop {
 
 class TextPictures {
  public:
-  // `maxCells`: the most characters of a picture.
-  explicit TextPictures(size_t maxCells);
-
   // The picture of the `count` characters at `text` in `font`: rows
   // `firstRow` to firstRow + rows - 1 of their cells, `stride` bytes a row,
   // each row starting with `leading` (0 to 7) blank bits and the bits of its
   // last byte past the last cell blank; the bytes after that byte are not
-  // part of the picture. It stays valid until the next call.
+  // part of the picture, but eight bytes may be read from any of its bytes.
+  // It stays valid until the next call.
   const uint8_t* picture(const Font& font, const char* text, size_t count, int leading, size_t firstRow, size_t rows,
                          size_t stride);
 
@@ -40,8 +38,12 @@ class TextPictures {
   // A text's hash picks one set of kWays pictures.
   static constexpr size_t kSets = 64, kWays = 8;
   // The pictures used last, the first cells of a new picture are taken
-  // from: a list's neighbouring names, the path line of the name before.
-  static constexpr size_t kRecent = 8;
+  // from: a list's neighbouring names, the path line of the name before
+  // (with a list window's names and the preview's caption drawn between).
+  static constexpr size_t kRecent = 16;
+  // Bytes a picture keeps past its last row, so that a word of eight may be
+  // read from any of its bytes.
+  static constexpr size_t kWordSpare = 7;
 
   // Lays `kept`, taking its first `same` cells from `donor` when there is one.
   void lay(Kept& kept, const Kept* donor, size_t same);
@@ -54,7 +56,6 @@ class TextPictures {
   std::array<size_t, kRecent> recent_{};  // slots, in turn
   size_t latest_ = 0;                     // the place of the latest
   uint64_t uses_ = 0;
-  std::vector<const uint16_t*> glyphs_;  // the glyph rows of the cells being laid
 };
 
 }  // namespace palmtop

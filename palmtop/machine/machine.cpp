@@ -11,11 +11,23 @@ Machine* pluggedIn = nullptr;
 
 [[noreturn]] void NoMachinePluggedIn() { throw std::logic_error("no palmtop is plugged in"); }
 
+void Dispatch(Machine& machine, uint8_t vector, Registers& registers) {
+  switch (vector) {
+    case 0x5F: HandleGraphicsInterrupt(machine, registers); break;
+    case 0x21: HandleDosInterrupt(machine, registers); break;
+    case 0x16: HandleKeyboardInterrupt(machine, registers); break;
+    case 0x15: HandleBiosInterrupt(machine, registers); break;
+    default: break;  // nothing answers on other vectors
+  }
+}
+
 // Out of the dispatch's way: a std::function takes its arguments by
 // reference, which would give every interrupt a local in memory and a
-// stack guard to check.
-[[gnu::noinline]] void ShowInterrupt(const Machine& machine, uint8_t vector, const Registers& registers) {
+// stack guard to check. It dispatches too, so that the common path keeps
+// nothing across a call and jumps straight to the handler.
+[[gnu::noinline]] void ShowAndDispatch(Machine& machine, uint8_t vector, Registers& registers) {
   machine.beforeInterrupt(vector, registers);
+  Dispatch(machine, vector, registers);
 }
 
 }  // namespace
@@ -64,15 +76,11 @@ Machine& CurrentMachine() {
 
 void CallInterrupt(uint8_t vector, Registers& registers) {
   palmtop::Machine& machine = palmtop::CurrentMachine();
-  if (machine.beforeInterrupt) [[unlikely]]
-    palmtop::ShowInterrupt(machine, vector, registers);
-  switch (vector) {
-    case 0x15: palmtop::HandleBiosInterrupt(machine, registers); break;
-    case 0x16: palmtop::HandleKeyboardInterrupt(machine, registers); break;
-    case 0x5F: palmtop::HandleGraphicsInterrupt(machine, registers); break;
-    case 0x21: palmtop::HandleDosInterrupt(machine, registers); break;
-    default: break;  // nothing answers on other vectors
+  if (machine.beforeInterrupt) [[unlikely]] {
+    palmtop::ShowAndDispatch(machine, vector, registers);
+    return;
   }
+  palmtop::Dispatch(machine, vector, registers);
 }
 
 uint8_t ReadPort(uint16_t port) { return palmtop::CurrentMachine().speaker.readPort(port); }

@@ -186,12 +186,14 @@ TEST(GraphicsBytes, OneTextDrawnAtEveryPlaceMatchesThePixelModel) {
 
 // Texts that begin alike, as the names and paths of a list do, drawn in turn
 // at every bit offset and cut by the clip at the top or not at all: each is
-// built on the picture of another.
+// built on the picture of another. Texts of one length alike in their first
+// and last eight characters, apart only between, are told apart.
 TEST(GraphicsBytes, TextsThatBeginAlikeMatchThePixelModel) {
   constexpr int kW = 420, kH = 16;
   const char* const texts[] = {
-      "C:\\ICONS\\ICON001.ICN",     "C:\\ICONS\\ICON002.ICN", "C:\\ICONS\\ICON012.ICN", "C:\\ICONS\\",
-      "C:\\ICONS\\ICON012.ICN.BAK", "C:\\ICONS\\ICON01",      "C:\\ICONS\\ICON012.ICN", "D:"};
+      "C:\\ICONS\\ICON001.ICN",     "C:\\ICONS\\ICON002.ICN",   "C:\\ICONS\\ICON012.ICN", "C:\\ICONS\\",
+      "C:\\ICONS\\ICON012.ICN.BAK", "C:\\ICONS\\ICON01",        "C:\\ICONS\\ICON012.ICN", "D:",
+      "C:\\ICONS\\A\\ICON012.ICN",  "C:\\ICONS\\B\\ICON012.ICN"};
   for (const Font* font : {&kFont8x8, &kFont10x11, &kFont16x12}) {
     GraphicsEngine g(kW, kH);
     g.setVideoMode(GraphicsEngine::kGraphicsMode);
@@ -254,33 +256,49 @@ TEST(GraphicsBytes, NarrowPicturesAtEveryOffsetMatchThePixelModel) {
 }
 
 // Fills and texts of nine bytes or more go a word at a time, the words at
-// either end overlapping those between: every bit offset, spans either side
-// of a word's multiple and one ending at the screen's edge, in ink, paper
-// and exclusive-or, over what the steps before drew.
+// either end overlapping those between (or, where a pixel must be marked
+// once, the last word leaving out the bytes before it): every bit offset,
+// spans within a word and either side of a word's multiple, from the left
+// or ending at the screen's last byte, in ink, paper and exclusive-or,
+// solid or patterned, over what the steps before drew.
 TEST(GraphicsBytes, WideSpansAtEveryOffsetMatchThePixelModel) {
   constexpr int kW = 640, kH = 12;
   const char text[] = "C:\\ICONS\\ICON042.ICN";
   const std::vector<uint8_t> codes(text, text + std::strlen(text));
+  const uint8_t pattern[8] = {0x55, 0xAA, 0x0F, 0xF0, 0x81, 0x7E, 0x33, 0xCC};
+  struct Kind {
+    bool xorRule, ink, patterned;
+  } const kinds[] = {
+      {false, true, false}, {false, false, false}, {true, true, false}, {true, true, true}, {false, false, true},
+  };
   GraphicsEngine g(kW, kH);
   g.setVideoMode(GraphicsEngine::kGraphicsMode);
+  g.setFillPattern(pattern);
   PixelModel model(kW, kH);
   for (int x = 0; x < 16; ++x) {
-    for (int w : {65, 71, 72, 73, 135, 136, 137, 200, kW - x}) {
-      for (int kind = 0; kind < 3; ++kind) {
-        model.xorRule = kind == 2;
-        model.inkColor = kind != 1;
-        g.setReplaceRule(model.xorRule ? GraphicsEngine::kRuleXor : GraphicsEngine::kRuleNormal);
-        g.setColor(model.inkColor ? 1 : 0);
-        const int y = (x + w) % 3;
-        g.movePen(x, y);
-        g.rectangle(GraphicsEngine::kFillSolid, x + w - 1, y + 1 + kind);
-        model.rectangle(nullptr, x, y, x + w - 1, y + 1 + kind);
-        g.drawText(x + w - 64, y, text);
-        model.text(kFont10x11, x + w - 64, y, codes);
-        for (int py = 0; py < kH; ++py)
-          for (int px = 0; px < kW; ++px)
-            ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
-                << w << " wide at " << x << ", kind " << kind << ", pixel " << px << "," << py;
+    for (int w : {3, 9, 57, 64, 65, 71, 72, 73, 135, 136, 137, 200, kW - x}) {
+      for (bool fromRight : {false, true}) {
+        const int left = fromRight ? kW - x - w : x;
+        for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+          const Kind& drawn = kinds[kind];
+          model.xorRule = drawn.xorRule;
+          model.inkColor = drawn.ink;
+          g.setReplaceRule(model.xorRule ? GraphicsEngine::kRuleXor : GraphicsEngine::kRuleNormal);
+          g.setColor(model.inkColor ? 1 : 0);
+          // From the right, the span ends the framebuffer's last row.
+          const int height = 2 + static_cast<int>(kind);
+          const int y = fromRight ? kH - height : (x + w) % 3, bottom = y + height - 1;
+          g.movePen(left, y);
+          g.rectangle(drawn.patterned ? GraphicsEngine::kFillPatterned : GraphicsEngine::kFillSolid, left + w - 1,
+                      bottom);
+          model.rectangle(drawn.patterned ? pattern : nullptr, left, y, left + w - 1, bottom);
+          g.drawText(left + w - 64, y, text);
+          model.text(kFont10x11, left + w - 64, y, codes);
+          for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px)
+              ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
+                  << w << " wide from " << left << ", kind " << kind << ", pixel " << px << "," << py;
+        }
       }
     }
   }
