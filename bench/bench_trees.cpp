@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "platform/icon_format.h"
@@ -33,9 +33,12 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   ::close(descriptor);
 }
 
-std::string Numbered(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
+// `pattern` with its last run of '#' replaced by `n`'s digits, zeros before.
+std::string Numbered(std::string_view pattern, int n) {
+  std::string name(pattern);
+  for (size_t at = name.rfind('#') + 1; at-- > 0 && name[at] == '#'; n /= 10) {
+    name[at] = static_cast<char>('0' + n % 10);
+  }
   return name;
 }
 
@@ -71,7 +74,7 @@ const IconTree& Icons() {
     made.start = "C:\\ICONS";
     fs::create_directories(made.drive / "ICONS");
     for (int n = 0; n < kIconCount; ++n) {
-      made.iconPaths.push_back(made.drive / "ICONS" / Numbered("ICON%03d.ICN", n));
+      made.iconPaths.push_back(made.drive / "ICONS" / Numbered("ICON###.ICN", n));
       WriteFile(made.iconPaths.back(), IconBytes(static_cast<uint8_t>(n)));
     }
     return made;
@@ -81,7 +84,7 @@ const IconTree& Icons() {
 
 namespace {
 
-// How the entries of a big tree are named on the host (printf formats of their number).
+// How the entries of a big tree are named on the host (patterns of their number, as Numbered takes them).
 struct BigNames {
   const char* drive;
   const char* icon;
@@ -112,11 +115,11 @@ const BigTree& BigOf(int plainFiles, const BigNames& names) {
 
 }  // namespace
 
-const BigTree& Big(int plainFiles) { return BigOf(plainFiles, {"big", "F%07d.ICN", "F%07d.DAT", "S%07d"}); }
+const BigTree& Big(int plainFiles) { return BigOf(plainFiles, {"big", "F#######.ICN", "F#######.DAT", "S#######"}); }
 
 const BigTree& LongNamed(int plainFiles) {
-  return BigOf(plainFiles, {"long", "icon with a long name %07d.icn", "file with a long name %07d.dat",
-                            "subdirectory with a long name %07d"});
+  return BigOf(plainFiles, {"long", "icon with a long name #######.icn", "file with a long name #######.dat",
+                            "subdirectory with a long name #######"});
 }
 
 fs::path ScratchFile(const std::string& name, const std::string& text) {

@@ -45,7 +45,9 @@ int Spawn(const std::vector<std::string>& command, std::string* output = nullptr
   if (output) {
     close(pipeEnds[1]);
     char buffer[256];
-    for (ssize_t got; !failed && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, got);
+    for (ssize_t got; !failed && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+      output->append(buffer, static_cast<size_t>(got));
+    }
     close(pipeEnds[0]);
   }
   int status = 0;

@@ -11,8 +11,9 @@ if [ "${1:-test}" = test ]; then
   # from; imagemagick writes the icon tool's test pictures, shared-mime-info
   # and libglib2.0-bin (gio) check its MIME type; FUSE for the host-fault tests;
   # the shell scripts' checker; the style gate; clang, for the build on a
-  # second compiler and its libFuzzer for the fuzz harnesses.
-  packages+=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-apps x11-utils openbox
+  # second compiler and its libFuzzer for the fuzz harnesses; Google
+  # Benchmark, which the clang build compiles the benchmarks with.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool x11-apps x11-utils openbox
              bash-completion groff man-db desktop-file-utils dpkg-dev lintian xfonts-base
              imagemagick shared-mime-info libglib2.0-bin fuse3 libfuse3-dev
              shellcheck clang-format clang-tidy clang libclang-rt-dev)

@@ -33,10 +33,12 @@ ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)" --timeout 300
 # errors: what one compiler misses the other finds (clang's -Wconversion
 # takes in sign conversions). In Release without debug information, so that
 # it builds quickly; of its suites the unit and host-fault ones run, which
-# take seconds, and the rest is the two builds' above.
+# take seconds, and the rest is the two builds' above. The benchmarks are
+# built here too (not run: bench/run.sh does that), so that they keep
+# compiling warning-free.
 clang_build="${GLYPHARY_CLANG_BUILD_DIR:-$here/build-clang}"
 cmake -S "$here" -B "$clang_build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-  -DGLYPHARY_WINDOW=ON -DGLYPHARY_WERROR=ON >/dev/null
+  -DGLYPHARY_WINDOW=ON -DGLYPHARY_WERROR=ON -DGLYPHARY_BENCH=ON >/dev/null
 cmake --build "$clang_build" -j"$(nproc)"
 for suite in palmtop_tests icontool/tests/icon_tool_tests tests/hostfaults/hostfault_tests; do
   (cd "$clang_build" && "./$suite" --gtest_brief=1)
