@@ -21,9 +21,13 @@ clear_scratch() {
 # display of its own, adds its pid to `pids` and exports DISPLAY. Xvfb
 # writes its display number once it accepts clients; until then, or if it
 # never does, it is waited for 10 seconds. Status 1, with Xvfb's log on
-# standard error, when it does not start.
+# standard error, when it does not start. GLYPHARY_XVFB_OPTIONS adds
+# options of Xvfb's (e.g. "-extension MIT-SHM", a server that shares no
+# memory with its clients).
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  local xvfb_options=()
+  read -ra xvfb_options <<<"${GLYPHARY_XVFB_OPTIONS:-}"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp "${xvfb_options[@]}" 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

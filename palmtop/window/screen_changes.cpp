@@ -12,6 +12,20 @@ constexpr int kJoinedGap = 4;
 // Beyond this many rectangles one that bounds them all is cheaper.
 constexpr size_t kMostRectangles = 32;
 
+// The first byte at or after `x` where the rows `was` and `is` differ;
+// `bytesPerRow` when none does. Equal stretches are passed over a word at
+// a time: most of a changed row is still the same.
+int NextDifference(const uint8_t* was, const uint8_t* is, int x, int bytesPerRow) {
+  for (; x + 8 <= bytesPerRow; x += 8) {
+    uint64_t before = 0, now = 0;
+    std::memcpy(&before, was + x, sizeof before);
+    std::memcpy(&now, is + x, sizeof now);
+    if (before != now) break;
+  }
+  while (x < bytesPerRow && was[x] == is[x]) ++x;
+  return x;
+}
+
 bool Empty(const ByteRect& rect) { return rect.bottom < rect.top; }
 
 void TakeIn(ByteRect& rect, const ByteRect& other) {
@@ -50,8 +64,8 @@ void FindChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>&
     const uint8_t* was = &before[static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow)];
     const uint8_t* is = &now[static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow)];
     if (std::memcmp(was, is, static_cast<size_t>(bytesPerRow)) == 0) continue;
-    for (int x = 0; x < bytesPerRow; ++x) {
-      if (was[x] == is[x]) continue;
+    for (int x = NextDifference(was, is, 0, bytesPerRow); x < bytesPerRow;
+         x = NextDifference(was, is, x + 1, bytesPerRow)) {
       ByteRect run{y, y, x, x};
       for (++x; x < bytesPerRow && x <= run.right + kJoinedGap; ++x) {
         if (was[x] != is[x]) run.right = x;

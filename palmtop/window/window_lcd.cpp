@@ -50,6 +50,7 @@ bool LcdWindow::open(const GraphicsEngine& graphics, int scale, bool fullScreen,
 
 void LcdWindow::close() {
   if (!window_) return;
+  frame_.close();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   shown_.clear();
@@ -81,7 +82,10 @@ bool LcdWindow::screenPoint(int windowX, int windowY, int& x, int& y) const {
 
 void LcdWindow::present(const GraphicsEngine& graphics) {
   if (!window_ || (!redrawAll_ && graphics.generation() == shownGeneration_)) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  bool remade = false;
+  SDL_Surface* surface = frame_.surface(window_, remade);
+  const bool shared = surface != nullptr;
+  if (!shared) surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
   const std::vector<uint8_t>& pixels = graphics.pixels();
   // A row's padding bits, if its width is no whole number of bytes, show as paper.
@@ -97,7 +101,7 @@ void LcdWindow::present(const GraphicsEngine& graphics) {
   if (!bytePixels_.builtFor(ink, paper, bytesPerPixel, layout.columnsPerByte)) {
     bytePixels_.build(ink, paper, bytesPerPixel, layout.columnsPerByte);
   }
-  bool whole = redrawAll_ || shown_.size() != pixels.size();
+  bool whole = redrawAll_ || remade || shown_.size() != pixels.size();
   if (whole) {
     changes_.assign(1, ByteRect{0, graphics.height() - 1, 0, bytesPerRow - 1});
   } else {
@@ -110,7 +114,10 @@ void LcdWindow::present(const GraphicsEngine& graphics) {
     if (whole) SDL_FillRect(surface, nullptr, Colour(surface, fullScreen_ ? kLcdPaper : kBezel));
     draw(surface, layout, pixels, bytesPerRow);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole) {
+    if (whole) sent_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    if (shared) {
+      frame_.send(sent_);
+    } else if (whole) {
       SDL_UpdateWindowSurface(window_);
     } else {
       SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));

@@ -13,6 +13,7 @@
 #include "palmtop/graphics/graphics_engine.h"
 #include "palmtop/window/lcd_layout.h"
 #include "palmtop/window/screen_changes.h"
+#include "palmtop/window/window_x11.h"
 
 namespace palmtop {
 
@@ -50,6 +51,7 @@ class LcdWindow {
   void draw(SDL_Surface* surface, const ScreenLayout& layout, const std::vector<uint8_t>& pixels, int bytesPerRow);
 
   SDL_Window* window_ = nullptr;
+  XSharedFrame frame_;  // the surface drawn on where the display shares memory; SDL's otherwise
   bool fullScreen_ = false;
   bool eighthsInWindow_ = false;      // the window's picture may take a scale in eighths
   bool eighthsInFullScreen_ = false;  // and the full screen's

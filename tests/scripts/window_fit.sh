@@ -69,6 +69,13 @@ mkdir "$work/shots"
 start --capture-dir "$work/shots"
 expect_geometry "$window" "- - 1280 400" "fitted"
 expect_window "$pid" "$window" "$work/first.pbm" 2
+# The window draws on memory it shares with the server where the server
+# offers it (GLYPHARY_XVFB_OPTIONS may take that away), else on SDL's surface.
+if [[ "${GLYPHARY_XVFB_OPTIONS:-}" == *MIT-SHM* ]]; then
+  ! grep -q SYSV "/proc/$pid/maps" || fail "the window shares memory with a server that offers none"
+else
+  grep -q SYSV "/proc/$pid/maps" || fail "the window does not share its picture's memory with the server"
+fi
 echo "fitted: the window opens whole on the screen at scale 2"
 for round in 1 2; do
   xdotool key alt+Return
