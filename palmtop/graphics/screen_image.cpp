@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 namespace palmtop {
 
@@ -14,9 +15,17 @@ namespace {
 
 constexpr int kMaxPngScale = 16;  // keeps the image within memory however the scale came about
 
+// libpng calls this from C: a failure to grow the output must leave it as
+// libpng's own errors do, not as an exception through its frames.
 void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+  bool appended = true;
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    appended = false;
+  }
+  if (!appended) png_error(png, "out of memory");
 }
 
 void IgnoreFlush(png_structp) {}
