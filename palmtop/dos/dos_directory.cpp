@@ -149,19 +149,24 @@ DosDirectory::Seen DosDirectory::look(size_t index, DosLook& look, FileIdentity&
   return seen;
 }
 
-std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh, Seen* seen) const {
-  std::optional<std::string> target;
+DosDirectory::Seen DosDirectory::entry(size_t index, DosEntry& entry, bool fresh) const {
+  entry.target.reset();
   Sight sight;
-  Seen found = see(index, fresh, sight, &target);
-  if (seen) *seen = found;
-  if (found != Seen::kEntry) return std::nullopt;
-  DosEntry entry;
+  Seen found = see(index, fresh, sight, &entry.target);
+  if (found != Seen::kEntry) return found;
   static_cast<DosLook&>(entry) = sight.look;
-  entry.name = name(index);
-  entry.hostName = (*hostNames_)[index];
-  entry.target = std::move(target);
+  entry.name.assign(NameView(names_[index].dosName));
+  entry.hostName.assign((*hostNames_)[index]);
   entry.identity = sight.identity;
-  return entry;
+  return found;
+}
+
+std::optional<DosEntry> DosDirectory::entry(size_t index, bool fresh, Seen* seen) const {
+  DosEntry found;
+  Seen kind = entry(index, found, fresh);
+  if (seen) *seen = kind;
+  if (kind != Seen::kEntry) return std::nullopt;
+  return found;
 }
 
 std::string DosDirectory::pathOf(const std::string& hostName) const {

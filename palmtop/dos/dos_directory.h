@@ -83,10 +83,13 @@ class DosDirectory {
   size_t find(std::string_view dosName) const;
   // What DOS sees under the name at `index`, and which file it is.
   Seen look(size_t index, DosLook& look, FileIdentity& identity) const;
-  // The same with its names and a link's target; nothing where it sees nothing,
-  // and `seen` (if given) tells a failure from nothing. `fresh`: looked at
-  // in the backend now, whatever was kept (before DOS changes or protects
-  // an entry).
+  // The same with its names and a link's target, filled into `entry` (its
+  // strings keep their room) where it sees one. `fresh`: looked at in the
+  // backend now, whatever was kept (before DOS changes or protects an
+  // entry).
+  Seen entry(size_t index, DosEntry& entry, bool fresh = false) const;
+  // The same as a value: nothing where it sees nothing, and `seen` (if
+  // given) tells a failure from nothing.
   std::optional<DosEntry> entry(size_t index, bool fresh = false, Seen* seen = nullptr) const;
   // The path within the drive of a host name in this directory.
   std::string pathOf(const std::string& hostName) const;

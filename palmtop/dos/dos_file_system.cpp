@@ -649,6 +649,7 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::string& directory,
     return 0;
   }
   LocatedDirectory located{directory, {directories_->read(backend, ""), nullptr}, {}};
+  DosEntry entry;
   for (size_t start = 0; start < directory.size();) {
     size_t end = std::min(directory.find('\\', start), directory.size());
     std::string_view name = std::string_view(directory).substr(start, end - start);
@@ -657,10 +658,11 @@ uint16_t DosFileSystem::locateDirectory(int drive, const std::string& directory,
     if (!contents) return kDosPathNotFound;
     located.way.push_back(contents);
     size_t index = contents->find(name);
-    std::optional<DosEntry> entry;
-    if (index != DosDirectory::kNotFound) entry = contents->entry(index);
-    if (!entry || !entry->isDirectory()) return kDosPathNotFound;
-    located.found = FoundDirectory{directories_->read(backend, contents->contentsPathOf(*entry)), contents};
+    if (index == DosDirectory::kNotFound || contents->entry(index, entry) != DosDirectory::Seen::kEntry ||
+        !entry.isDirectory()) {
+      return kDosPathNotFound;
+    }
+    located.found = FoundDirectory{directories_->read(backend, contents->contentsPathOf(entry)), contents};
   }
   if (!located.found.contents) return kDosPathNotFound;
   located.way.push_back(located.found.contents);
@@ -678,13 +680,10 @@ uint16_t DosFileSystem::locateEntry(const DosPath& path, const FoundDirectory& d
   std::optional<std::string> name = StoredDosName(path.name);
   if (!name) return kDosFileNotFound;
   size_t index = directory.contents->find(*name);
-  std::optional<DosEntry> found;
-  DosDirectory::Seen seen = DosDirectory::Seen::kNothing;
-  if (index != DosDirectory::kNotFound) found = directory.contents->entry(index, fresh, &seen);
+  if (index == DosDirectory::kNotFound) return kDosFileNotFound;
+  DosDirectory::Seen seen = directory.contents->entry(index, entry, fresh);
   if (seen == DosDirectory::Seen::kFailure) return kDosAccessDenied;
-  if (!found) return kDosFileNotFound;
-  entry = std::move(*found);
-  return 0;
+  return seen == DosDirectory::Seen::kEntry ? 0 : kDosFileNotFound;
 }
 
 DosFileSystem::OpenFile* DosFileSystem::openFile(uint16_t handle) {

@@ -87,6 +87,13 @@ constexpr std::array<char, 256> kUpperCase = [] {
   return upper;
 }();
 
+// Each character as a name stores it, 0 where DOS forbids it in a name.
+constexpr std::array<char, 256> kStoredCharacters = [] {
+  std::array<char, 256> stored{};
+  for (size_t code = 0; code < 0x100; ++code) stored[code] = kNameCharacters[code] ? kUpperCase[code] : '\0';
+  return stored;
+}();
+
 constexpr std::string_view kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                              "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
 
@@ -128,19 +135,25 @@ std::optional<std::string> DosNameOfHostName(std::string_view hostName) {
 }
 
 std::optional<std::string> StoredDosName(std::string_view component) {
-  // Every DOS call names a file this way: one pass, no parts copied.
+  // Every DOS call names a file this way: one look-up a character both
+  // upper-cases it and rejects what DOS forbids.
   size_t dot = component.find('.');
-  size_t baseLength = dot == std::string_view::npos ? component.size() : dot;
-  if (baseLength == 0) return std::nullopt;
+  std::string_view base = component.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+  if (base.empty()) return std::nullopt;
   char name[kBaseLength + 1 + kExtensionLength];
   size_t length = 0;
-  for (size_t at = 0; at < component.size(); ++at) {
-    if (at == dot) continue;
-    if (!IsDosNameCharacter(component[at])) return std::nullopt;  // a second dot too
-    size_t inPart = at < baseLength ? at : at - dot - 1;
-    if (inPart >= (at < baseLength ? kBaseLength : kExtensionLength)) continue;
-    if (at > dot && inPart == 0) name[length++] = '.';
-    name[length++] = DosUpperCase(component[at]);
+  for (char c : base) {
+    char stored = kStoredCharacters[static_cast<unsigned char>(c)];
+    if (stored == 0) return std::nullopt;
+    if (length < kBaseLength) name[length++] = stored;
+  }
+  if (!extension.empty()) name[length++] = '.';
+  size_t extensionEnd = length + kExtensionLength;
+  for (char c : extension) {
+    char stored = kStoredCharacters[static_cast<unsigned char>(c)];
+    if (stored == 0) return std::nullopt;  // a second dot too
+    if (length < extensionEnd) name[length++] = stored;
   }
   return std::string(name, length);
 }
@@ -153,9 +166,7 @@ PackedName PackedNameOf(std::string_view dosName) {
   return packed;
 }
 
-std::string UnpackedName(const PackedName& name) {
-  return std::string(name.data(), static_cast<size_t>(std::find(name.begin(), name.end(), '\0') - name.begin()));
-}
+std::string UnpackedName(const PackedName& name) { return std::string(NameView(name)); }
 
 size_t HashOfName(const PackedName& name) {
   uint64_t low = 0;

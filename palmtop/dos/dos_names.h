@@ -45,6 +45,7 @@ std::string HostNameOf(const std::string& dosName);
 // order of the names.
 using PackedName = std::array<char, 12>;
 PackedName PackedNameOf(std::string_view dosName);
+inline std::string_view NameView(const PackedName& name) { return {name.data(), strnlen(name.data(), name.size())}; }
 std::string UnpackedName(const PackedName& name);
 // The name as two big-endian words, which compare as the name does.
 inline std::pair<uint64_t, uint32_t> PackedWords(const PackedName& name) {

@@ -13,7 +13,14 @@ size_t FilesShown::ShownIn::slotOf(const PackedName& name) const {
 
 void FilesShown::ShownIn::rehash(size_t slots) {
   slots_.assign(slots, 0);
-  for (uint32_t place = 0; place < shown_.size(); ++place) slots_[slotOf(shown_[place].name)] = place + 1;
+  // The names are all different: each takes the first empty slot from its
+  // own, with no name to compare.
+  const size_t mask = slots - 1;
+  for (uint32_t place = 0; place < shown_.size(); ++place) {
+    size_t at = HashOfName(shown_[place].name) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = place + 1;
+  }
 }
 
 void FilesShown::ShownIn::set(const PackedName& name, const FileIdentity& file) {

@@ -60,18 +60,30 @@ TEST(DosNames, HostNamesDosCanHoldShowInUpperCaseAndTheOthersNotAtAll) {
   for (const Case& c : cases) EXPECT_EQ(DosNameOfHostName(c.host), c.dos) << c.host;
 }
 
+// Every character counts, those cut off too.
 TEST(DosNames, GivenNamesAreCutTo8Dot3AndUpperCased) {
   struct Case {
     std::string given;
     std::optional<std::string> stored;
   } cases[] = {
-      {"new.icn", "NEW.ICN"},   {"longfilename.icons", "LONGFILE.ICO"},
-      {"name.", "NAME"},        {"\x82t\x82.icn", "\x90T\x90.ICN"},
-      {"na\x8Bve", "NAIVE"},    {"cr\x8Ame.icn", "CREME.ICN"},
-      {"", std::nullopt},       {".icn", std::nullopt},
-      {"a.b.c", std::nullopt},  {"*.icn", std::nullopt},
-      {"a?.icn", std::nullopt}, {"a:b", std::nullopt},
+      {"new.icn", "NEW.ICN"},
+      {"longfilename.icons", "LONGFILE.ICO"},
+      {"name.", "NAME"},
+      {"\x82t\x82.icn", "\x90T\x90.ICN"},
+      {"na\x8Bve", "NAIVE"},
+      {"cr\x8Ame.icn", "CREME.ICN"},
+      {"", std::nullopt},
+      {".icn", std::nullopt},
+      {"a.b.c", std::nullopt},
+      {"*.icn", std::nullopt},
+      {"a?.icn", std::nullopt},
+      {"a:b", std::nullopt},
       {"a b", std::nullopt},
+      {"a\x7F", std::nullopt},
+      {"a.icn?", std::nullopt},
+      {"a..", std::nullopt},
+      {"abcdefghi.jklm", "ABCDEFGH.JKL"},
+      {"abcdefghi*.icn", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(StoredDosName(c.given), c.stored) << c.given;
   EXPECT_EQ(HostNameOf("CAF\x90.ICN"), "CAF\xC3\x89.ICN");
