@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace palmtop {
@@ -24,12 +25,16 @@ void Order(int64_t& low, int64_t& high) {
   if (low > high) std::swap(low, high);
 }
 
-// The bits of framebuffer byte `byteX` (pixels 8 * byteX to 8 * byteX + 7)
-// whose pixels lie between columns left and right.
-uint8_t ColumnMask(int64_t byteX, int64_t left, int64_t right) {
-  int64_t first = std::max<int64_t>(left - 8 * byteX, 0), last = std::min<int64_t>(right - 8 * byteX, 7);
-  if (first > last) return 0;
-  return static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
+// The bits of the first and of the last framebuffer byte of the columns
+// from left to right (left <= right): the first has both ends when the two
+// share a byte.
+struct EndMasks {
+  uint8_t first, last;
+};
+
+EndMasks EndMasksOf(int64_t left, int64_t right) {
+  const auto first = static_cast<uint8_t>(0xFF >> (left & 7)), last = static_cast<uint8_t>(0xFF << (7 - (right & 7)));
+  return {left >> 3 == right >> 3 ? static_cast<uint8_t>(first & last) : first, last};
 }
 
 // Sets the bits of `to` that `mask` has to those of `from`.
@@ -60,8 +65,9 @@ uint64_t TailMask(uint8_t lastMask) {
 // The mask of a span of 2 to 8 bytes as a word in memory order: its first
 // byte under `firstMask`, its last under `lastMask`, the bytes past it none.
 uint64_t SpanMask(size_t count, uint8_t firstMask, uint8_t lastMask) {
-  uint8_t bytes[8] = {};
-  std::memset(bytes, 0xFF, count);
+  static constexpr uint8_t kOnesThenNone[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  uint8_t bytes[8];
+  std::memcpy(bytes, kOnesThenNone + 8 - count, sizeof bytes);
   bytes[0] = firstMask;
   bytes[count - 1] = lastMask;
   return LoadEight(bytes);
@@ -71,19 +77,38 @@ void StoreMaskedEight(uint8_t* to, uint64_t eight, uint64_t mask) {
   StoreEight(to, (LoadEight(to) & ~mask) | (eight & mask));
 }
 
+// The whole words StoreSpan stores between the ends of a span of `count`
+// bytes (at least 9), from its byte 8 on.
+size_t MiddleWords(size_t count) { return (count - 9) / 8; }
+
+// Calls rowsOf(middle) with the number of middle words a constant where
+// it is small, as the spans of lists and bars are, so that the rows it
+// stores have no loop of their own.
+template <typename RowsOf>
+void WithMiddleWords(size_t middle, RowsOf rowsOf) {
+  switch (middle) {
+    case 0: rowsOf(std::integral_constant<size_t, 0>{}); break;
+    case 1: rowsOf(std::integral_constant<size_t, 1>{}); break;
+    case 2: rowsOf(std::integral_constant<size_t, 2>{}); break;
+    case 3: rowsOf(std::integral_constant<size_t, 3>{}); break;
+    default: rowsOf(middle); break;
+  }
+}
+
 // Stores the `count` bytes (at least 9) from `to` on, which take the bytes
 // that eightAt(k) gives from byte k on, the first under firstMask and the
-// last under lastMask (HeadMask, TailMask): whole words between, and a
-// word at either end that overlaps them. A byte stored twice takes the same
-// value both times, so this suits a store and not exclusive-or.
-template <typename EightAt>
-void StoreSpan(uint8_t* to, size_t count, uint64_t headMask, uint64_t tailMask, EightAt eightAt) {
+// last under lastMask (HeadMask, TailMask): `middle` (MiddleWords) whole
+// words between, and a word at either end that overlaps them. A byte
+// stored twice takes the same value both times, so this suits a store and
+// not exclusive-or.
+template <typename Middle, typename EightAt>
+void StoreSpan(uint8_t* to, size_t count, Middle middle, uint64_t headMask, uint64_t tailMask, EightAt eightAt) {
   // The ends are read before anything is stored: a read that overlaps a
   // store just made waits for it to reach the cache.
   uint8_t* const tail = to + count - 8;
   const uint64_t head = (LoadEight(to) & ~headMask) | (eightAt(0) & headMask);
   const uint64_t last = (LoadEight(tail) & ~tailMask) | (eightAt(count - 8) & tailMask);
-  for (size_t at = 8; at + 8 < count; at += 8) StoreEight(to + at, eightAt(at));
+  for (size_t word = 1; word <= middle; ++word) StoreEight(to + 8 * word, eightAt(8 * word));
   StoreEight(to, head);
   StoreEight(tail, last);
 }
@@ -201,8 +226,7 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
   Mark mark = markOfColor();
   if (left > right || top > bottom || mark.changesNothing()) return;
   size_t firstByte = static_cast<size_t>(left / 8), lastByte = static_cast<size_t>(right / 8);
-  uint8_t firstMask = ColumnMask(left / 8, left, right), lastMask = ColumnMask(right / 8, left, right);
-  if (lastByte == firstByte) firstMask &= lastMask;
+  const auto [firstMask, lastMask] = EndMasksOf(left, right);
   uint8_t* const pixels = pixels_.data();  // its bytes may alias any member
   const size_t bytesPerRow = static_cast<size_t>(bytesPerRow_);
   if (fill != kFillPatterned && mark.clears != 0) {
@@ -217,8 +241,12 @@ void GraphicsEngine::rectangle(uint8_t fill, int x, int y) {
     const uint64_t eight = value * 0x0101010101010101u;
     if (last >= 8) {
       const uint64_t headMask = HeadMask(firstMask), tailMask = TailMask(lastMask);
-      for (int64_t row = top; row <= bottom; ++row, line += bytesPerRow)
-        StoreSpan(line, last + 1, headMask, tailMask, [eight](size_t) { return eight; });
+      const size_t count = last + 1;
+      uint8_t* const rowsEnd = line + static_cast<size_t>(bottom - top + 1) * bytesPerRow;
+      WithMiddleWords(MiddleWords(count), [=](auto middle) {
+        for (uint8_t* row = line; row != rowsEnd; row += bytesPerRow)
+          StoreSpan(row, count, middle, headMask, tailMask, [eight](size_t) { return eight; });
+      });
       return;
     }
     if (firstByte + 8 <= bytesPerRow) {
@@ -393,7 +421,7 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   const uint8_t flip = color_ != 0 ? 0x00 : 0xFF;
   const Mark mark = markOfColor();
   const int64_t firstByte = left / 8, lastByte = right / 8;
-  const uint8_t firstMask = ColumnMask(firstByte, left, right), lastMask = ColumnMask(lastByte, left, right);
+  const auto [firstMask, lastMask] = EndMasksOf(left, right);
   const size_t count = static_cast<size_t>(lastByte - firstByte) + 1;
   const size_t rowBytes = static_cast<size_t>(bytesPerRow_);
   uint8_t* line = pixels_.data() + static_cast<size_t>(top) * rowBytes + firstByte;
@@ -414,9 +442,21 @@ void GraphicsEngine::drawText(int x, int y, const char* text) {
   }
   if (count > 8) {
     const uint64_t headMask = HeadMask(firstMask), tailMask = TailMask(lastMask);
-    const uint64_t flips = flip * 0x0101010101010101u;
-    for (size_t row = 0; row < rows; ++row, line += rowBytes, shown += stride)
-      StoreSpan(line, count, headMask, tailMask, [shown, flips](size_t at) { return LoadEight(shown + at) ^ flips; });
+    uint8_t* const rowsEnd = line + rows * rowBytes;
+    auto rowsOf = [=](auto middle, auto flips) {
+      const uint8_t* from = shown;
+      for (uint8_t* row = line; row != rowsEnd; row += rowBytes, from += stride)
+        StoreSpan(row, count, middle, headMask, tailMask,
+                  [from, flips](size_t at) { return LoadEight(from + at) ^ flips; });
+    };
+    // Ink on paper, as nearly all texts are, flips nothing.
+    WithMiddleWords(MiddleWords(count), [=](auto middle) {
+      if (flip == 0) {
+        rowsOf(middle, std::integral_constant<uint64_t, 0>{});
+      } else {
+        rowsOf(middle, ~uint64_t{0});
+      }
+    });
     return;
   }
   if (static_cast<size_t>(firstByte) + 8 <= rowBytes) {
@@ -503,7 +543,7 @@ void GraphicsEngine::putImage(int x, int y, const uint8_t* image) {
     return;
   }
   int64_t firstByte = left / 8, lastByte = right / 8;
-  uint8_t firstMask = ColumnMask(firstByte, left, right), lastMask = ColumnMask(lastByte, left, right);
+  const auto [firstMask, lastMask] = EndMasksOf(left, right);
   // Framebuffer byte firstByte + k shows the picture's bits from column
   // 8 * (firstByte + k) - x on: the end of one source byte and the start of
   // the next. The row is copied between two zero bytes, so that the bytes

@@ -260,11 +260,15 @@ TEST(GraphicsBytes, NarrowPicturesAtEveryOffsetMatchThePixelModel) {
 // once, the last word leaving out the bytes before it): every bit offset,
 // spans within a word and either side of a word's multiple, from the left
 // or ending at the screen's last byte, in ink, paper and exclusive-or,
-// solid or patterned, over what the steps before drew.
+// solid or patterned, over what the steps before drew. The spans of up to
+// three words between their ends take a loop each of their own: widths
+// either side of each such count, for the fills and for a text as wide.
 TEST(GraphicsBytes, WideSpansAtEveryOffsetMatchThePixelModel) {
   constexpr int kW = 640, kH = 12;
   const char text[] = "C:\\ICONS\\ICON042.ICN";
   const std::vector<uint8_t> codes(text, text + std::strlen(text));
+  std::string longText;  // as wide as the screen and more
+  while (longText.size() * 10 < kW) longText += text;
   const uint8_t pattern[8] = {0x55, 0xAA, 0x0F, 0xF0, 0x81, 0x7E, 0x33, 0xCC};
   struct Kind {
     bool xorRule, ink, patterned;
@@ -276,7 +280,7 @@ TEST(GraphicsBytes, WideSpansAtEveryOffsetMatchThePixelModel) {
   g.setFillPattern(pattern);
   PixelModel model(kW, kH);
   for (int x = 0; x < 16; ++x) {
-    for (int w : {3, 9, 57, 64, 65, 71, 72, 73, 135, 136, 137, 200, kW - x}) {
+    for (int w : {3, 9, 57, 64, 65, 71, 72, 73, 121, 128, 129, 135, 136, 137, 193, 200, 264, 320, 321, kW - x}) {
       for (bool fromRight : {false, true}) {
         const int left = fromRight ? kW - x - w : x;
         for (size_t kind = 0; kind < std::size(kinds); ++kind) {
@@ -294,6 +298,9 @@ TEST(GraphicsBytes, WideSpansAtEveryOffsetMatchThePixelModel) {
           model.rectangle(drawn.patterned ? pattern : nullptr, left, y, left + w - 1, bottom);
           g.drawText(left + w - 64, y, text);
           model.text(kFont10x11, left + w - 64, y, codes);
+          const std::string asWide = longText.substr(0, static_cast<size_t>(w + 9) / 10);
+          g.drawText(left, y + 1, asWide.c_str());
+          model.text(kFont10x11, left, y + 1, std::vector<uint8_t>(asWide.begin(), asWide.end()));
           for (int py = 0; py < kH; ++py)
             for (int px = 0; px < kW; ++px)
               ASSERT_EQ(g.pixel(px, py), model.ink[model.at(px, py)])
