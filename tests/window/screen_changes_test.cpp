@@ -55,16 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Rows that are no whole number of words: the changes on either side of
 // the last whole word and in the bytes after it are found as well.
 TEST(ChangesTest, RowsOfAnyWidth) {
-  constexpr int kWidth = 13, kHeight = 3;
+  constexpr size_t kWidth = 13, kHeight = 3;
   struct Case {
-    int byte;
+    size_t byte;
     ByteRect expected;
   };
   for (Case change : {Case{0, {1, 1, 0, 0}}, Case{7, {1, 1, 7, 7}}, Case{8, {1, 1, 8, 8}}, Case{12, {1, 1, 12, 12}}}) {
     std::vector<uint8_t> before(kWidth * kHeight, 0x33), now = before;
-    now[static_cast<size_t>(kWidth + change.byte)] = 0x34;
+    now[kWidth + change.byte] = 0x34;
     std::vector<ByteRect> changes;
-    FindChanges(before, now, kWidth, changes);
+    FindChanges(before, now, static_cast<int>(kWidth), changes);
     EXPECT_EQ(changes, std::vector<ByteRect>{change.expected}) << "byte " << change.byte;
   }
 }
