@@ -31,6 +31,7 @@ constexpr int kCyclesPerRun = 3;
 // state is held for a random spell of up to 100 microseconds (none, often):
 // a command then meets both the change within it and a state that lasts
 // all through it.
+constexpr long kSwapsBeforeCommands = 10;
 class Swapper {
  public:
   Swapper(const World& world, fs::path swapped) : world_(world), swapped_(std::move(swapped)) {}
@@ -39,6 +40,8 @@ class Swapper {
   // Whether the host can exchange two names at all.
   bool works() { return exchange() && exchange(); }
 
+  // Starts the exchanges and returns once the first few are made, so that
+  // the program goes on from its checkpoint into a world already changing.
   void start() {
     thread_ = std::thread([this] {
       std::mt19937 random(1);
@@ -50,7 +53,10 @@ class Swapper {
         }
       }
     });
+    while (swaps_.load() < kSwapsBeforeCommands) std::this_thread::yield();
   }
+
+  long swaps() const { return swaps_.load(); }
 
   // Leaves the swapped one a directory again; returns how many exchanges were made.
   long stop() {
@@ -73,7 +79,7 @@ class Swapper {
   fs::path swapped_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
-  long swaps_ = 0;
+  std::atomic<long> swaps_{0};
 };
 
 std::string Name(const char* prefix, int number) {
@@ -116,15 +122,21 @@ TEST_P(Race, NothingOutsideTheDriveChangesOrComesIn) {
     launch.keys = keys;
     Swapper swapper(world, test.swapsRoot ? world.c() : world.sub());
     if (!swapper.works()) GTEST_SKIP() << "the host file system cannot exchange two names (renameat2 RENAME_EXCHANGE)";
-    launch.atCheckpoint = [&swapper] { swapper.start(); };
+    long swapsBefore = 0;
+    launch.atCheckpoint = [&swapper, &swapsBefore] {
+      swapper.start();
+      swapsBefore = swapper.swaps();
+    };
     ProcessRun done = LaunchGlyphary(launch);
-    swaps += swapper.stop();
+    swaps += swapper.stop() - swapsBefore;
     ASSERT_NE(done.status, -1) << done.errors;
     ASSERT_EQ(done.errors, "");
     ASSERT_EQ(Changed(outside, TakeSnapshot({world.outside()})), std::vector<fs::path>{}) << "outside the drive";
     ASSERT_EQ(world.outsideContentInDrive(), std::vector<fs::path>{}) << "outside contents came into the drive";
   }
-  EXPECT_GT(swaps, kRuns * 50) << "the swaps did not keep up with the commands";
+  // While the commands ran: a faster program meets fewer, and a loaded
+  // machine gives the swapper less time, so the bound is loose.
+  EXPECT_GT(swaps, kRuns * 10) << "the swaps did not keep up with the commands";
 }
 
 // Each command's tries, a few to a run. Those that carry a file between
