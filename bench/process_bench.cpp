@@ -192,12 +192,14 @@ void BM_DownKeyProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_DownKeyProcess)->Iterations(4)->Unit(benchmark::kMillisecond);
 
-// A session over the 10,000-file directory: the start-up scan, then the
-// Files, Drive and Directories panes in turn. hello's peak is the C++
+// The start-up scan, then the Files, Drive and Directories panes in turn.
+constexpr const char* kSessionKeys = "Tab Tab Down Down Down Tab Down Tab Down Down Tab";
+
+// A session over the 10,000-file directory. hello's peak is the C++
 // runtime's share.
 void BM_PeakResident(benchmark::State& state) {
   const BigTree& big = Big(10000);
-  std::filesystem::path keys = ScratchFile("session.keys", "Tab Tab Down Down Down Tab Down Tab Down Down Tab");
+  std::filesystem::path keys = ScratchFile("session.keys", kSessionKeys);
   std::vector<std::string> command = HeadlessGlyphary(big.drive, big.start, keys);
   long peak = 0;
   long helloPeak = 0;
@@ -220,7 +222,7 @@ BENCHMARK(BM_PeakResident)->Iterations(3)->Unit(benchmark::kMillisecond);
 // host program that lists every entry with its status. The trees of long
 // host names and of 8.3 names.
 void PeakBesideListing(benchmark::State& state, const BigTree& big) {
-  std::filesystem::path keys = ScratchFile("session.keys", "Tab Tab Down Down Down Tab Down Tab Down Down Tab");
+  std::filesystem::path keys = ScratchFile("session.keys", kSessionKeys);
   std::vector<std::string> command = HeadlessGlyphary(big.drive, big.start, keys);
   long peak = 0;
   long listingPeak = 0;

@@ -7,7 +7,6 @@
 set -euo pipefail
 glyphary="$1"
 helpers="$2/tests/window"
-export XDG_CONFIG_HOME=/nonexistent/glyphary-tests
 # shellcheck source=../window/session.sh
 source "$helpers/session.sh"
 # shellcheck disable=SC2119  # the window's own tools are all this test needs

@@ -7,6 +7,9 @@
 # shellcheck disable=SC2154  # helpers is the caller's
 source "$helpers/../../scripts/xvfb.sh"
 
+# A developer's own settings file stays out of the tests.
+export XDG_CONFIG_HOME=/nonexistent/glyphary-tests
+
 skip() {
   echo "skipped: $*"
   exit 77
