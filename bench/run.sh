@@ -15,7 +15,7 @@ if [ ! -f /usr/include/benchmark/benchmark.h ] || ! command -v python3 >/dev/nul
   exit 1
 fi
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHARY_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target glyphary_bench present_counter hello_window >/dev/null
+cmake --build "$build" -j"$(nproc)" --target glyphary_bench present_counter hello_window bare_x_window >/dev/null
 
 status=0
 results="$build/bench-results.json"

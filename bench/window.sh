@@ -7,7 +7,8 @@
 # minimal SDL2 program with a window of the same size (goal: at most 1.5x);
 # and the CPU time per key that changes the screen beside hello_window's
 # repaint of its whole window for each key (goal: at most 0.5x), with that of
-# a key that changes nothing beside it.
+# a key that changes nothing beside it, and that of a bare X window that
+# reads the keys and draws nothing (what any X client pays for the events).
 # Argument: the benchmark build directory (default: build-bench).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,10 +16,11 @@ build="${1:-$here/build-bench}"
 glyphary="$build/glyphary"
 counter="$build/bench/libpresent_counter.so"
 hello="$build/bench/hello_window"
+bare="$build/bench/bare_x_window"
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "window figures skipped: $tool is missing" >&2; exit 77; }
 done
-if [ ! -x "$glyphary" ] || [ ! -f "$counter" ] || [ ! -x "$hello" ]; then
+if [ ! -x "$glyphary" ] || [ ! -f "$counter" ] || [ ! -x "$hello" ] || [ ! -x "$bare" ]; then
   echo "build the benchmarks first (bench/run.sh)" >&2
   exit 1
 fi
@@ -115,4 +117,7 @@ ok=$(python3 -c "print(1 if $ratio <= 0.5 else 0)")
 row "CPU per key, beside hello_window's repaint" "${ratio}x ($mine / $bound us)" "<= 0.5x" "$ok"
 read -r mine bound ratio <<<"$(key_cpu Shift_L,Shift_L)"
 printf '%-48s %-14s %s\n' "  Shift (draws nothing), beside the same" "${ratio}x ($mine / $bound us)" "report"
+# The floor of any X client on this display: a bare window reading the same keys.
+read -r mine bound ratio <<<"$(python3 "$here/bench/key_cpu.py" 400 5 Down,Up -- "$bare" 1280 400 -- "$hello" 1280 400)"
+printf '%-48s %-14s %s\n' "  a bare X window reading the keys, the same" "${ratio}x ($mine / $bound us)" "report"
 exit "$missed"
