@@ -2,10 +2,10 @@
 // stands in for SDL's two calls that send the window's surface to the
 // screen, and for the shared memory puts and the flush that send the
 // window's own picture (a frame: puts, then the flush that sends them);
-// it counts each frame and passes the calls on; the count is rewritten to the file
-// that GLYPHARY_PRESENT_COUNT names after every frame. Once the first frame
-// has been sent, the file that GLYPHARY_FIRST_FRAME names gets the time
-// (CLOCK_MONOTONIC, nanoseconds), for the first-frame figure.
+// it counts each frame and passes the calls on. The count is rewritten to
+// the file that GLYPHARY_PRESENT_COUNT names after every frame. Once the
+// first frame has been sent, the file that GLYPHARY_FIRST_FRAME names gets
+// the time (CLOCK_MONOTONIC, nanoseconds), for the first-frame figure.
 #include <dlfcn.h>
 #include <time.h>
 

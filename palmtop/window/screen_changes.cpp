@@ -63,7 +63,6 @@ void FindChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>&
   for (int y = 0; y < rows; ++y) {
     const uint8_t* was = &before[static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow)];
     const uint8_t* is = &now[static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow)];
-    if (std::memcmp(was, is, static_cast<size_t>(bytesPerRow)) == 0) continue;
     for (int x = NextDifference(was, is, 0, bytesPerRow); x < bytesPerRow;
          x = NextDifference(was, is, x + 1, bytesPerRow)) {
       ByteRect run{y, y, x, x};
